@@ -1,0 +1,248 @@
+// The 80x25 console: cells, cursor, attribute, keys and line input.
+#include "shell/console.h"
+
+#include <cstdlib>
+
+namespace console {
+namespace {
+
+constexpr std::uint8_t kBell = 7;
+constexpr std::uint8_t kBackspace = 8;
+constexpr std::uint8_t kLineFeed = 10;
+constexpr std::uint8_t kCarriageReturn = 13;
+constexpr std::size_t kLineLimit = 126;
+
+Device* device = nullptr;
+Frame screen;
+Attribute attribute = MakeAttribute(7, 0);
+std::optional<std::uint8_t> pendingScanCode;
+std::string previousLine;  // the last line typed, for Ctrl-D and Ctrl-F
+// A key press taken from the device by KeyWaiting and not yet handed out by GetKey.
+std::optional<Key> readAhead;
+
+Device& TheDevice() {
+  // The console is used only once it is attached; anything else is a fault in
+  // the program, not a user's doing.
+  if (device == nullptr) std::abort();
+  return *device;
+}
+
+Cell Blank() { return Cell{' ', attribute}; }
+
+void ScrollUp() {
+  for (int row = 1; row < kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      screen.At(column, row) = screen.At(column, row + 1);
+    }
+  }
+  for (int column = 1; column <= kColumns; ++column) screen.At(column, kRows) = Blank();
+}
+
+void LineFeed() {
+  if (screen.cursorRow == kRows) {
+    ScrollUp();
+  } else {
+    ++screen.cursorRow;
+  }
+}
+
+void Put(std::uint8_t character) {
+  switch (character) {
+    case kBell: TheDevice().Bell(); return;
+    case kBackspace:
+      if (screen.cursorColumn > 1) --screen.cursorColumn;
+      return;
+    case kCarriageReturn: screen.cursorColumn = 1; return;
+    case kLineFeed: LineFeed(); return;
+    default: break;
+  }
+  screen.At(screen.cursorColumn, screen.cursorRow) = Cell{character, attribute};
+  if (screen.cursorColumn < kColumns) {
+    ++screen.cursorColumn;
+  } else {
+    screen.cursorColumn = 1;
+    LineFeed();
+  }
+}
+
+// The next key press, waiting for one when none is ready. The screen is sent
+// out first, so the user sees everything drawn before the wait.
+Key NextKeyPress() {
+  if (readAhead) {
+    const Key key = *readAhead;
+    readAhead.reset();
+    return key;
+  }
+  Flush();
+  return *TheDevice().ReadKey(true);
+}
+
+bool KeyPressReady() {
+  if (!readAhead) readAhead = TheDevice().ReadKey(false);
+  return readAhead.has_value();
+}
+
+void PutSpaces(int count) {
+  for (int i = 0; i < count; ++i) Put(' ');
+}
+
+}  // namespace
+
+void Attach(Device& newDevice) {
+  device = &newDevice;
+  attribute = MakeAttribute(7, 0);
+  screen = Frame{};
+  pendingScanCode.reset();
+  readAhead.reset();
+  previousLine.clear();
+}
+
+void Flush() { TheDevice().Present(screen); }
+
+const Frame& Screen() { return screen; }
+
+void ClearScreen() {
+  screen.cells.fill(Blank());
+  screen.cursorColumn = 1;
+  screen.cursorRow = 1;
+}
+
+void ClearToLineEnd() {
+  for (int column = screen.cursorColumn; column <= kColumns; ++column) {
+    screen.At(column, screen.cursorRow) = Blank();
+  }
+}
+
+void MoveCursor(int column, int row) {
+  if (column < 1 || column > kColumns || row < 1 || row > kRows) return;
+  screen.cursorColumn = column;
+  screen.cursorRow = row;
+}
+
+int CursorColumn() { return screen.cursorColumn; }
+int CursorRow() { return screen.cursorRow; }
+
+void SetForeground(int colour) {
+  const bool blink = colour >= 16;
+  attribute = MakeAttribute(colour % 16, BackgroundOf(attribute), blink);
+}
+
+void SetBackground(int colour) {
+  attribute = MakeAttribute(TextColourOf(attribute), colour % 8, BlinkOf(attribute));
+}
+
+void DimForeground() { attribute = static_cast<Attribute>(attribute & ~0x08); }
+void BrightenForeground() { attribute = static_cast<Attribute>(attribute | 0x08); }
+Attribute CurrentAttribute() { return attribute; }
+
+void WriteText(std::string_view text, int width) {
+  PutSpaces(width - static_cast<int>(text.size()));
+  for (const char c : text) Put(static_cast<std::uint8_t>(c));
+}
+
+void WriteText(char character, int width) { WriteText(std::string_view(&character, 1), width); }
+
+void WriteText(long number, int width) { WriteText(std::to_string(number), width); }
+
+void EndLine() {
+  Put(kCarriageReturn);
+  Put(kLineFeed);
+}
+
+namespace {
+
+// Removes the last character of the line from the screen: the cell before the
+// cursor, which is on the row above when the echo wrapped.
+void EraseLastEcho() {
+  if (screen.cursorColumn > 1) {
+    --screen.cursorColumn;
+  } else if (screen.cursorRow > 1) {
+    screen.cursorColumn = kColumns;
+    --screen.cursorRow;
+  }
+  const int column = screen.cursorColumn;
+  const int row = screen.cursorRow;
+  screen.At(column, row) = Blank();
+}
+
+void EchoAndKeep(std::string& line, std::uint8_t character) {
+  if (line.size() >= kLineLimit) return;
+  line.push_back(static_cast<char>(character));
+  Put(character);
+}
+
+// Ctrl-D and Ctrl-F: the next `count` characters of the earlier line, from the
+// position the new line has reached, never past the earlier line's end.
+void RecallFromPreviousLine(std::string& line, std::size_t count) {
+  while (count-- > 0 && line.size() < previousLine.size()) {
+    EchoAndKeep(line, static_cast<std::uint8_t>(previousLine[line.size()]));
+  }
+}
+
+}  // namespace
+
+bool KeyWaiting() { return pendingScanCode.has_value() || KeyPressReady(); }
+
+KeyCode GetKey() {
+  if (pendingScanCode) {
+    const std::uint8_t code = *pendingScanCode;
+    pendingScanCode.reset();
+    return KeyCode{code, true};
+  }
+  const Key key = NextKeyPress();
+  if (key.code == 0) pendingScanCode = key.scan;
+  return KeyCode{key.code, false};
+}
+
+void DiscardWaitingKeys() {
+  while (KeyWaiting()) GetKey();
+}
+
+std::string ReadTypedLine() {
+  constexpr std::uint8_t kCtrlA = 1, kCtrlD = 4, kCtrlF = 6, kCtrlS = 19, kEscape = 27;
+  pendingScanCode.reset();  // a code left by an extended key is not part of the line
+  std::string line;
+  for (;;) {
+    const Key key = NextKeyPress();
+    switch (key.code) {
+      case 0: break;  // extended keys have no meaning in a line, and their scan code goes too
+      case kCarriageReturn:
+        EndLine();
+        previousLine = line;
+        return line;
+      case kBackspace:
+      case kCtrlS:
+        if (!line.empty()) {
+          line.pop_back();
+          EraseLastEcho();
+        }
+        break;
+      case kEscape:
+      case kCtrlA:
+        while (!line.empty()) {
+          line.pop_back();
+          EraseLastEcho();
+        }
+        break;
+      case kCtrlD: RecallFromPreviousLine(line, 1); break;
+      case kCtrlF: RecallFromPreviousLine(line, kLineLimit); break;
+      default:
+        if (key.code >= 32) EchoAndKeep(line, key.code);  // other control characters are ignored
+        break;
+    }
+  }
+}
+
+void StartTone(int hertz) {
+  if (hertz <= 18) return;
+  TheDevice().StartTone(hertz);
+}
+
+void StopTone() { TheDevice().StopTone(); }
+
+void Pause(int milliseconds) {
+  Flush();
+  TheDevice().Pause(milliseconds);
+}
+
+}  // namespace console

@@ -1,0 +1,136 @@
+// The program's one text console: 80 by 25 cells of code page 437 characters,
+// a cursor and the attribute that every write uses, keys, edited line input,
+// the bell and the tone.
+//
+// The console knows nothing of terminals. Everything that leaves the program or
+// comes into it passes through a `console::Device`: the real terminal back end
+// (shell/terminal.h) or the scripted device of the tests.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+inline constexpr int kColumns = 80;
+inline constexpr int kRows = 25;
+
+// Attribute byte: bits 0-3 text colour, bits 4-6 background, bit 7 blink.
+// Colours: 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown,
+// 7 light grey, 8 dark grey, 9-13 the light forms of 1-5, 14 yellow, 15 white.
+using Attribute = std::uint8_t;
+
+constexpr int TextColourOf(Attribute a) { return a & 0x0F; }
+constexpr int BackgroundOf(Attribute a) { return (a >> 4) & 0x07; }
+constexpr bool BlinkOf(Attribute a) { return (a & 0x80) != 0; }
+constexpr Attribute MakeAttribute(int text, int background, bool blink = false) {
+  return static_cast<Attribute>((text & 0x0F) | ((background & 0x07) << 4) | (blink ? 0x80 : 0));
+}
+
+struct Cell {
+  std::uint8_t character = ' ';
+  Attribute attribute = MakeAttribute(7, 0);
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// What the screen shows: every cell and where the cursor stands (1-based).
+struct Frame {
+  std::array<Cell, kColumns * kRows> cells{};
+  int cursorColumn = 1;
+  int cursorRow = 1;
+
+  Cell& At(int column, int row) { return cells[(row - 1) * kColumns + (column - 1)]; }
+  const Cell& At(int column, int row) const { return cells[(row - 1) * kColumns + (column - 1)]; }
+};
+
+// One key press as the keyboard gives it: a character code, or, when `code`
+// is 0, an extended key (function or cursor key, Alt with a key) and its scan code.
+struct Key {
+  std::uint8_t code = 0;
+  std::uint8_t scan = 0;
+  friend bool operator==(const Key&, const Key&) = default;
+};
+
+// Scan codes of the extended keys.
+namespace scan {
+inline constexpr std::uint8_t F1 = 59;  // F1..F10 are 59..68
+inline constexpr std::uint8_t F10 = 68;
+inline constexpr std::uint8_t F11 = 133;
+inline constexpr std::uint8_t F12 = 134;
+inline constexpr std::uint8_t Home = 71;
+inline constexpr std::uint8_t Up = 72;
+inline constexpr std::uint8_t PageUp = 73;
+inline constexpr std::uint8_t Left = 75;
+inline constexpr std::uint8_t Right = 77;
+inline constexpr std::uint8_t End = 79;
+inline constexpr std::uint8_t Down = 80;
+inline constexpr std::uint8_t PageDown = 81;
+inline constexpr std::uint8_t Insert = 82;
+inline constexpr std::uint8_t Delete = 83;
+inline constexpr std::uint8_t ShiftTab = 15;
+}  // namespace scan
+
+// The seam between the console and the outside world.
+class Device {
+ public:
+  virtual ~Device() = default;
+  // Shows the frame. Called before every wait for a key, before a pause and at exit.
+  virtual void Present(const Frame& frame) = 0;
+  // The next key press. With `wait` false, returns nothing at once when no key is
+  // ready; with `wait` true, blocks until one is.
+  virtual std::optional<Key> ReadKey(bool wait) = 0;
+  virtual void Bell() = 0;
+  virtual void StartTone(int hertz) = 0;
+  virtual void StopTone() = 0;
+  virtual void Pause(int milliseconds) = 0;
+};
+
+// Puts the console on a device with a fresh state: a blank screen in light grey
+// on black, the cursor at column 1, row 1, no key pending, no earlier line.
+void Attach(Device& device);
+// Sends the screen as it stands to the device.
+void Flush();
+// The screen as it stands, for whoever needs to look (the tests, a repaint).
+const Frame& Screen();
+
+void ClearScreen();
+void ClearToLineEnd();
+void MoveCursor(int column, int row);
+int CursorColumn();
+int CursorRow();
+
+void SetForeground(int colour);
+void SetBackground(int colour);
+void DimForeground();
+void BrightenForeground();
+Attribute CurrentAttribute();
+
+void WriteText(std::string_view text, int width = 0);
+void WriteText(char character, int width = 0);
+void WriteText(long number, int width = 0);
+inline void WriteText(int number, int width = 0) { WriteText(static_cast<long>(number), width); }
+void EndLine();
+
+// A key code as `GetKey` gives it. `isScanCode` tells that the code is the
+// scan code an extended key left pending, not a key of its own.
+struct KeyCode {
+  std::uint8_t code = 0;
+  bool isScanCode = false;
+};
+
+bool KeyWaiting();
+KeyCode GetKey();
+// Reads and drops every key code that can be read at once.
+void DiscardWaitingKeys();
+
+// Edited line input with echo at the cursor. Returns the characters kept (up to 126).
+std::string ReadTypedLine();
+
+void StartTone(int hertz);
+void StopTone();
+void Pause(int milliseconds);
+
+}  // namespace console

@@ -1,0 +1,206 @@
+#include "shell/entry.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "shell/console.h"
+
+namespace entry {
+namespace {
+
+constexpr int kExponentLimit = 63;
+constexpr int kSignificantDigits = 11;
+constexpr int kMaximumDecimals = 11;
+constexpr std::size_t kNumberEntryLength = 20;
+constexpr std::size_t kRealRunLength = 64;
+constexpr std::size_t kIntegerRunLength = 32;
+
+std::string entryText;
+
+// Reads texts left to right; every Scan... returns whether it matched.
+struct Scanner {
+  std::string_view text;
+  std::size_t at = 0;
+
+  bool AtEnd() const { return at >= text.size(); }
+  char Peek() const { return AtEnd() ? '\0' : text[at]; }
+  bool Take(char c) {
+    if (Peek() != c) return false;
+    ++at;
+    return true;
+  }
+  void SkipSpaces() {
+    while (Take(' ')) {
+    }
+  }
+  // A run of characters that satisfy `is`; returns it (possibly empty).
+  template <typename Predicate>
+  std::string_view TakeWhile(Predicate is) {
+    const std::size_t start = at;
+    while (!AtEnd() && is(static_cast<unsigned char>(text[at]))) ++at;
+    return text.substr(start, at - start);
+  }
+};
+
+bool IsDigit(unsigned char c) { return std::isdigit(c) != 0; }
+bool IsHexDigit(unsigned char c) { return std::isxdigit(c) != 0; }
+
+// Sign, then decimal digits or "$" and hexadecimal digits, in 32 bits.
+ParsedInteger ScanInteger(Scanner& in) {
+  const bool negative = in.Take('-');
+  if (!negative) in.Take('+');
+  long long magnitude = 0;
+  if (in.Take('$')) {
+    std::string_view digits = in.TakeWhile(IsHexDigit);
+    while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+    if (digits.empty() || digits.size() > 8) return {};
+    // Eight hexadecimal digits fill the 32 bits, sign bit included: $FFFFFFFF is -1.
+    const auto bits = static_cast<std::uint32_t>(std::strtoul(std::string(digits).c_str(), nullptr, 16));
+    magnitude = static_cast<std::int32_t>(bits);
+  } else {
+    std::string_view digits = in.TakeWhile(IsDigit);
+    while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+    if (digits.empty() || digits.size() > 10) return {};
+    magnitude = std::strtoll(std::string(digits).c_str(), nullptr, 10);
+    if (magnitude >= (1LL << 31)) return {};
+  }
+  const long long value = negative ? -magnitude : magnitude;
+  return ParsedInteger{static_cast<long>(static_cast<std::int32_t>(value)), true};
+}
+
+// The line's run of non-blank characters, reading further lines while a line
+// holds nothing but blanks.
+std::string ReadRun(std::size_t limit) {
+  for (;;) {
+    const std::string line = console::ReadTypedLine();
+    const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    const auto start = std::find_if_not(line.begin(), line.end(), isBlank);
+    if (start == line.end()) continue;
+    const auto end = std::find_if(start, line.end(), isBlank);
+    std::string run(start, end);
+    if (run.size() > limit) run.resize(limit);
+    return run;
+  }
+}
+
+// Adds one to a string of decimal digits; true when it carried out of the top.
+bool IncrementDigits(std::string& digits) {
+  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+    if (*it != '9') {
+      ++*it;
+      return false;
+    }
+    *it = '0';
+  }
+  return true;
+}
+
+}  // namespace
+
+ParsedReal ParseReal(std::string_view text) {
+  Scanner in{text};
+  in.SkipSpaces();
+  const bool negative = in.Take('-');
+  if (!negative) in.Take('+');
+  const std::string_view whole = in.TakeWhile(IsDigit);
+  const bool point = in.Take('.');
+  const std::string_view fraction = point ? in.TakeWhile(IsDigit) : std::string_view();
+  if (whole.empty() && !point) return {};
+  long exponent = 0;
+  if (in.Take('E') || in.Take('e')) {
+    const ParsedInteger parsed = ScanInteger(in);
+    if (!parsed.isNumber || parsed.value < -kExponentLimit || parsed.value > kExponentLimit) {
+      return {};
+    }
+    exponent = parsed.value;
+  }
+  if (!in.AtEnd()) return {};
+
+  Real magnitude = 0;
+  if (!whole.empty() || !fraction.empty()) {
+    const std::string number = std::string(whole.empty() ? "0" : whole) + "." +
+                               std::string(fraction) + "e" + std::to_string(exponent);
+    magnitude = std::strtod(number.c_str(), nullptr);
+  }
+  if (!std::isfinite(magnitude) || magnitude > kRealMax) return {};
+  if (magnitude < kRealMin) magnitude = 0;
+  return ParsedReal{negative ? -magnitude : magnitude, true};
+}
+
+ParsedInteger ParseInteger(std::string_view text) {
+  Scanner in{text};
+  in.SkipSpaces();
+  const ParsedInteger parsed = ScanInteger(in);
+  if (!parsed.isNumber || !in.AtEnd()) return {};
+  return parsed;
+}
+
+Real WholePart(Real value) { return std::trunc(value); }
+
+std::string FixedText(Real value, int decimals) {
+  decimals = std::clamp(decimals, 0, kMaximumDecimals);
+  if (!std::isfinite(value) || std::fabs(value) > kRealMax) return std::string(kOverflowText);
+
+  // The value to 11 significant digits: digit i has the place value 10^(exponent - i).
+  char scientific[32];
+  std::snprintf(scientific, sizeof scientific, "%.*e", kSignificantDigits - 1, std::fabs(value));
+  std::string significant(1, scientific[0]);
+  significant.append(scientific + 2, kSignificantDigits - 1);
+  const int exponent = std::atoi(std::strchr(scientific, 'e') + 1);
+  const auto digitAt = [&](int place) {
+    const int i = exponent - place;
+    return (i >= 0 && i < kSignificantDigits) ? significant[i] : '0';
+  };
+
+  // Every place from the highest (at least the units) down to the last decimal,
+  // then rounded on the place below, a half going up in magnitude.
+  std::string digits;
+  for (int place = std::max(exponent, 0); place >= -decimals; --place) digits += digitAt(place);
+  if (digitAt(-decimals - 1) >= '5' && IncrementDigits(digits)) digits.insert(digits.begin(), '1');
+
+  std::string integerPart = digits.substr(0, digits.size() - decimals);
+  integerPart.erase(0, std::min(integerPart.find_first_not_of('0'), integerPart.size() - 1));
+  std::string text = value < 0 ? "-" : "";
+  text += integerPart;
+  if (decimals > 0) text += "." + digits.substr(digits.size() - decimals);
+  return text;
+}
+
+void WriteReal(Real value, int width, int decimals) {
+  console::WriteText(FixedText(value, decimals), width);
+}
+
+std::string ReadEntry(std::size_t maximum) {
+  std::string line = console::ReadTypedLine();
+  if (line.size() > maximum) line.resize(maximum);
+  return line;
+}
+
+void ReadNumberEntry() {
+  entryText = ReadEntry(kNumberEntryLength);
+  if (!entryText.empty() && entryText.front() == '.') {
+    entryText.insert(entryText.begin(), '0');
+    entryText.resize(std::min(entryText.size(), kNumberEntryLength));
+  }
+}
+
+const std::string& EntryText() { return entryText; }
+
+ParsedReal ReadReal() { return ParseReal(ReadRun(kRealRunLength)); }
+
+ParsedInteger ReadInteger() { return ParseInteger(ReadRun(kIntegerRunLength)); }
+
+std::uint8_t ReadChoice(std::string_view choices) {
+  for (;;) {
+    const console::KeyCode key = console::GetKey();
+    const bool listed = key.code != 0 && choices.find(static_cast<char>(key.code)) != std::string_view::npos;
+    if (listed && !key.isScanCode) return key.code;
+    console::WriteText('\a');
+  }
+}
+
+}  // namespace entry

@@ -1,0 +1,18 @@
+// The real terminal back end: the only part of the program that touches file
+// descriptors, termios and signals.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "shell/console.h"
+
+namespace terminal {
+
+// Opens the user's terminal (/dev/tty, else standard input and output when they
+// are a terminal), puts it in raw mode on the alternate screen and installs the
+// signal handlers that restore it. Returns nothing and sets `error` when there
+// is no terminal. The terminal is restored when the device is destroyed.
+std::unique_ptr<console::Device> Open(std::string& error);
+
+}  // namespace terminal

@@ -1,0 +1,92 @@
+// The prompt bars, the rule writers and the tone.
+#include "shell/screen_kit.h"
+
+#include <gtest/gtest.h>
+
+#include "scripted_console.h"
+#include "shell/console.h"
+
+namespace {
+
+using console::MakeAttribute;
+using script::Text;
+using script::Trimmed;
+
+TEST(ScreenKit, RulesAreTheirCharacterRepeated) {
+  EXPECT_EQ(screen_kit::DoubleRule78, std::string(78, '\xCD'));
+  EXPECT_EQ(screen_kit::SingleRule5, std::string(5, '\xC4'));
+  EXPECT_EQ(screen_kit::SingleRule23.size(), 23u);
+}
+
+TEST(ScreenKit, ABarPaintsTheWholeRowInTheSchemeInForce) {
+  script::ScriptedConsole keys;
+  script::RunProcedure(keys, [] {
+    console::MoveCursor(1, 24);
+    console::WriteText(std::string(80, 'x'));
+    screen_kit::WhiteOnRed();
+    screen_kit::ZeroOrQuitBar();
+  });
+  EXPECT_EQ(Trimmed(script::Row(24)), "[ Press <Return> to Enter Zero (0).  Enter <Q> to <Q>uit ]");
+  EXPECT_EQ(script::AttributeAt(80, 24), MakeAttribute(15, 4));
+}
+
+TEST(ScreenKit, BarTexts) {
+  const struct {
+    void (*bar)();
+    const char* text;
+  } cases[] = {
+      {screen_kit::ChoiceBar, "[ Press Key of Your Choice or <F10> to Exit to DOS ]"},
+      {screen_kit::ZeroCorrectOrQuitBar,
+       "[ Press <Return> to Enter Zero.  Enter <C> to <C>orrect, <Q> to Quit ]"},
+  };
+  for (const auto& c : cases) {
+    script::ScriptedConsole keys;
+    script::RunProcedure(keys, c.bar);
+    EXPECT_EQ(Trimmed(script::Row(24)), c.text);
+    EXPECT_EQ(console::CursorRow(), 24);
+  }
+}
+
+TEST(ScreenKit, PressAnyKeyWaitsForOneCodeThenClears) {
+  script::ScriptedConsole keys;
+  keys.Press(script::F(1));
+  console::KeyCode next{};
+  script::RunProcedure(keys, [&] {
+    console::WriteText("something");
+    screen_kit::PressAnyKeyBar();
+    EXPECT_EQ(Trimmed(script::Row(1)), "");
+    next = console::GetKey();  // the scan code the extended key left pending
+  });
+  EXPECT_EQ(Trimmed(script::Row(keys.Frames().front(), 24)), "[ Press Any Key to Continue ]");
+  EXPECT_EQ(next.code, console::scan::F1);
+  EXPECT_TRUE(next.isScanCode);
+}
+
+TEST(ScreenKit, RuleWritersEndOnWhiteOnBlack) {
+  script::ScriptedConsole keys;
+  script::RunProcedure(keys, [] {
+    screen_kit::WhiteOnGreen();
+    console::MoveCursor(55, 18);
+    screen_kit::WriteYellowShortRule();
+    console::MoveCursor(1, 3);
+    screen_kit::WriteBlueRuleLine();
+  });
+  EXPECT_EQ(Text(55, 18, 5), screen_kit::SingleRule5);
+  EXPECT_EQ(script::AttributeAt(55, 18), MakeAttribute(14, 2));  // background unchanged
+  EXPECT_EQ(Text(1, 3, 78), screen_kit::SingleRule78);
+  EXPECT_EQ(script::AttributeAt(1, 3), MakeAttribute(1, 0));
+  EXPECT_EQ(console::CursorColumn(), 1);
+  EXPECT_EQ(console::CursorRow(), 4);
+  EXPECT_EQ(console::CurrentAttribute(), MakeAttribute(15, 0));
+}
+
+TEST(ScreenKit, BeepIsA220HertzToneFor200Milliseconds) {
+  script::ScriptedConsole keys;
+  script::RunProcedure(keys, screen_kit::Beep);
+  EXPECT_EQ(keys.Tones(), std::vector<int>{220});
+  EXPECT_EQ(keys.PausedMilliseconds(), 200);
+  EXPECT_FALSE(keys.ToneOn());
+  EXPECT_EQ(keys.Bells(), 0);
+}
+
+}  // namespace

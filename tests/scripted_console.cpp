@@ -1,0 +1,77 @@
+#include "scripted_console.h"
+
+#include <cctype>
+#include <stdexcept>
+
+#include "shell/main_menu.h"
+
+namespace script {
+
+Key Alt(char letter) {
+  static constexpr std::string_view kTop = "qwertyuiop";  // scan codes 16-25
+  static constexpr std::string_view kMiddle = "asdfghjkl";  // 30-38
+  static constexpr std::string_view kBottom = "zxcvbnm";  // 44-50
+  const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+  if (const auto i = kTop.find(c); i != std::string_view::npos) return Extended(static_cast<std::uint8_t>(16 + i));
+  if (const auto i = kMiddle.find(c); i != std::string_view::npos) return Extended(static_cast<std::uint8_t>(30 + i));
+  if (const auto i = kBottom.find(c); i != std::string_view::npos) return Extended(static_cast<std::uint8_t>(44 + i));
+  throw std::invalid_argument("not a letter");
+}
+
+ScriptedConsole& ScriptedConsole::Type(std::string_view text) {
+  std::vector<Key> keys;
+  for (const char c : text) keys.push_back(Char(c));
+  return Batch(std::move(keys));
+}
+
+ScriptedConsole& ScriptedConsole::Press(Key key) { return Batch({key}); }
+
+ScriptedConsole& ScriptedConsole::Batch(std::vector<Key> keys) {
+  batches_.emplace_back(keys.begin(), keys.end());
+  return *this;
+}
+
+ScriptedConsole& ScriptedConsole::TypeEach(std::string_view text) {
+  for (const char c : text) Press(Char(c));
+  return *this;
+}
+
+std::optional<Key> ScriptedConsole::ReadKey(bool wait) {
+  if (current_.empty() && wait) {
+    if (batches_.empty()) throw ScriptEnded{};
+    current_ = std::move(batches_.front());
+    batches_.pop_front();
+  }
+  if (current_.empty()) return std::nullopt;
+  const Key key = current_.front();
+  current_.pop_front();
+  return key;
+}
+
+std::optional<int> RunProgram(ScriptedConsole& keys) {
+  try {
+    return main_menu::RunProgram(keys);
+  } catch (const ScriptEnded&) {
+    return std::nullopt;
+  }
+}
+
+std::string Text(const console::Frame& frame, int column, int row, int length) {
+  std::string text;
+  for (int c = column; c < column + length && c <= console::kColumns; ++c) {
+    text += static_cast<char>(frame.At(c, row).character);
+  }
+  return text;
+}
+
+std::string Row(const console::Frame& frame, int row) { return Text(frame, 1, row, console::kColumns); }
+std::string Text(int column, int row, int length) { return Text(console::Screen(), column, row, length); }
+std::string Row(int row) { return Row(console::Screen(), row); }
+console::Attribute AttributeAt(int column, int row) { return console::Screen().At(column, row).attribute; }
+
+std::string Trimmed(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+}  // namespace script

@@ -1,0 +1,104 @@
+// A console device for tests: it plays a script of key presses to the real
+// program and keeps what the program showed, rang and waited for.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/console.h"
+
+namespace script {
+
+using console::Key;
+
+// Thrown when the program waits for a key and the script has none left, so a
+// test ends cleanly wherever its keys run out.
+struct ScriptEnded {};
+
+constexpr Key Char(char c) { return Key{static_cast<std::uint8_t>(c), 0}; }
+constexpr Key Extended(std::uint8_t scanCode) { return Key{0, scanCode}; }
+constexpr Key F(int n) {
+  return Extended(static_cast<std::uint8_t>(n <= 10 ? console::scan::F1 + n - 1 : 133 + n - 11));
+}
+inline constexpr Key kEnter = Char('\r');
+inline constexpr Key kEscape = Char('\x1b');
+inline constexpr Key kBackspace = Char('\b');
+inline constexpr Key kCtrlC = Char('\x03');
+inline constexpr Key kUp = Extended(console::scan::Up);
+inline constexpr Key kDown = Extended(console::scan::Down);
+inline constexpr Key kLeft = Extended(console::scan::Left);
+inline constexpr Key kRight = Extended(console::scan::Right);
+inline constexpr Key kPageDown = Extended(console::scan::PageDown);
+// Alt with a letter: the letter's scan code on a PC keyboard.
+Key Alt(char letter);
+
+class ScriptedConsole : public console::Device {
+ public:
+  // Each call adds one batch of keys. A batch reaches the program when it waits
+  // for a key with none ready; the keys of one batch are typed ahead of each
+  // other, so they are there for KeyWaiting.
+  ScriptedConsole& Type(std::string_view text);  // one batch of characters
+  ScriptedConsole& Press(Key key);                // one batch of one key
+  ScriptedConsole& Batch(std::vector<Key> keys);  // one batch of these keys
+  // Each character of the text, or each key, in a batch of its own.
+  ScriptedConsole& TypeEach(std::string_view text);
+
+  // Every frame the program presented, in order (one before each wait).
+  const std::vector<console::Frame>& Frames() const { return frames_; }
+  int Bells() const { return bells_; }
+  int PausedMilliseconds() const { return pausedMilliseconds_; }
+  const std::vector<int>& Tones() const { return tones_; }
+  bool ToneOn() const { return toneOn_; }
+  bool ScriptUsedUp() const { return current_.empty() && batches_.empty(); }
+
+  void Present(const console::Frame& frame) override { frames_.push_back(frame); }
+  std::optional<Key> ReadKey(bool wait) override;
+  void Bell() override { ++bells_; }
+  void StartTone(int hertz) override {
+    tones_.push_back(hertz);
+    toneOn_ = true;
+  }
+  void StopTone() override { toneOn_ = false; }
+  void Pause(int milliseconds) override { pausedMilliseconds_ += milliseconds; }
+
+ private:
+  std::deque<std::deque<Key>> batches_;
+  std::deque<Key> current_;
+  std::vector<console::Frame> frames_;
+  int bells_ = 0;
+  int pausedMilliseconds_ = 0;
+  std::vector<int> tones_;
+  bool toneOn_ = false;
+};
+
+// Runs the whole program on the scripted console until it exits (its status)
+// or the script runs out (nothing).
+std::optional<int> RunProgram(ScriptedConsole& keys);
+
+// Runs one procedure of the program on a freshly attached console, until it
+// returns (true) or the script runs out (false).
+template <typename Procedure>
+bool RunProcedure(ScriptedConsole& keys, Procedure procedure) {
+  console::Attach(keys);
+  try {
+    procedure();
+    return true;
+  } catch (const ScriptEnded&) {
+    return false;
+  }
+}
+
+// Reading the screen. Texts are code page 437 bytes.
+std::string Row(int row);                                // all 80 cells of a row
+std::string Text(int column, int row, int length);       // `length` cells from a position
+std::string Row(const console::Frame& frame, int row);
+std::string Text(const console::Frame& frame, int column, int row, int length);
+console::Attribute AttributeAt(int column, int row);
+// The row with trailing blanks removed.
+std::string Trimmed(std::string text);
+
+}  // namespace script
