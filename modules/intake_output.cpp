@@ -1,5 +1,406 @@
+// The intake-and-output tally: six intake and seven output volumes for one
+// patient after another, each sheet with its sub-total and corrections, then a
+// summary with the fluid balance and its alerts.
+#include <array>
+#include <string>
+
 #include "modules/modules.h"
+#include "shell/console.h"
+#include "shell/entry.h"
+#include "shell/screen_kit.h"
 
 namespace intake_output {
-void RunPatientCycle() {}
+namespace {
+
+namespace kit = screen_kit;
+namespace glyph = screen_kit::glyph;
+using entry::Real;
+
+constexpr int kMaximumItems = 7;
+constexpr int kLabelColumn = 20;
+constexpr int kItemNumberColumn = 16;
+constexpr int kEntryColumn = 48;
+constexpr int kValueColumn = 55;
+constexpr int kFieldWidth = 5;
+constexpr int kPromptRow = 24;
+constexpr char kBell = '\a';
+
+// One of the two entry screens. The sheets differ only in this data.
+struct FluidSheet {
+  const char* title;    // in the corner box
+  const char* heading;  // on row 2
+  void (*scheme)();     // corner box, highlighted label, sub-total value
+  int ruleColour;       // the row-4 rule and the row-5 marker
+  int itemCount;
+  std::array<const char*, kMaximumItems> labels;
+  const char* subtotalLabel;
+  const char* promptFirstPart;
+  const char* closingWord;
+  void (*closingScheme)();
+};
+
+constexpr FluidSheet kIntakeSheet = {
+    "  INTAKE  ",
+    "This Intake is on the",
+    kit::WhiteOnMagenta,
+    5,
+    6,
+    {"Oral Fluids              :", "I.V. Fluids              :", "Blood and Blood Products :",
+     "N.G. Tube Irrigant       :", "Bladder Irrigant         :", "All Other Fluid Intake   :"},
+    "Sub-Total for Intake     :",
+    "[ Press <C> to <C>orrect, <Q> to Quit, Any Other Key to Do ",
+    "OUTPUT",
+    kit::WhiteOnGreen,
+};
+
+constexpr FluidSheet kOutputSheet = {
+    "  OUTPUT  ",
+    "This Output is on the",
+    kit::WhiteOnGreen,
+    2,
+    7,
+    {"Urine                    :", "N.G. Tube Drainage       :", "Chest Tube Drainage      :",
+     "Emesis                   :", "Stool                    :", "Estimated Blood Loss     :",
+     "All Other Fluid Output   :"},
+    "Sub-Total for Output     :",
+    "[ Press <C> to <C>orrect, <Q> to <Q>uit, Any Other Key for ",
+    "SUMMARY",
+    kit::YellowOnBlue,
+};
+
+// The volumes of one sheet for the patient in progress, and their sum.
+struct SheetTally {
+  std::array<Real, kMaximumItems> volumes{};
+  Real subtotal = 0;
+};
+
+SheetTally intake;
+SheetTally output;
+int patientNumber = 0;
+std::string patientSuffix;
+
+SheetTally& TallyOf(const FluidSheet& sheet) { return &sheet == &kIntakeSheet ? intake : output; }
+
+// Items stand two rows apart from row 6; the short rule and the sub-total
+// follow in the same rhythm after the last item.
+int ItemRow(int item) { return 6 + 2 * (item - 1); }
+int ShortRuleRow(const FluidSheet& sheet) { return ItemRow(sheet.itemCount + 1); }
+int SubtotalRow(const FluidSheet& sheet) { return ItemRow(sheet.itemCount + 2); }
+
+void WriteAt(int column, int row, std::string_view text) {
+  console::MoveCursor(column, row);
+  console::WriteText(text);
+}
+
+void ClearFrom(int column, int row) {
+  console::MoveCursor(column, row);
+  console::ClearToLineEnd();
+}
+
+void WritePromptRow(std::string_view text) {
+  WriteAt(1, kPromptRow, text);
+  console::ClearToLineEnd();
+}
+
+std::string OrdinalSuffix(int n) {
+  if (n == 1 || (n > 11 && n % 10 == 1)) return "st";
+  if (n == 2 || (n > 12 && n % 10 == 2)) return "nd";
+  if (n == 3 || (n > 13 && n % 10 == 3)) return "rd";
+  return "th";
+}
+
+void DrawSheetHeader(const FluidSheet& sheet) {
+  kit::WhiteOnBlack();
+  console::ClearScreen();
+  sheet.scheme();
+  WriteAt(1, 1, glyph::kSingleTopLeft + kit::SingleRule10 + glyph::kSingleTopRight);
+  WriteAt(1, 2, glyph::kSingleVertical + std::string(sheet.title) + glyph::kSingleVertical);
+  WriteAt(1, 3, glyph::kSingleBottomLeft + kit::SingleRule10 + glyph::kSingleBottomRight);
+  kit::WhiteOnBlack();
+  WriteAt(20, 2, sheet.heading);
+  console::SetForeground(sheet.ruleColour);
+  WriteAt(1, 4, kit::SingleRule78);
+  WriteAt(59, 5, std::string(1, glyph::kTriangleDown));
+  kit::WhiteOnBlack();
+}
+
+void WriteLabels(const FluidSheet& sheet) {
+  kit::WhiteOnBlack();
+  for (int item = 1; item <= sheet.itemCount; ++item) {
+    WriteAt(kLabelColumn, ItemRow(item), sheet.labels[item - 1]);
+  }
+}
+
+void CorrectVolumes(const FluidSheet& sheet, int offered);
+
+// Takes one item's volume: highlights its label, reads a short entry and keeps
+// asking until a volume of 0 or more is accepted. Q quits the module; C opens a
+// correction of the items before this one.
+void EnterVolume(const FluidSheet& sheet, int item) {
+  const int row = ItemRow(item);
+  const char* label = sheet.labels[item - 1];
+  for (;;) {
+    sheet.scheme();
+    WriteAt(kLabelColumn, row, label);
+    kit::WhiteOnBlack();
+    ClearFrom(kEntryColumn, row);
+    // One character beyond the field is read, so a longer entry is seen and
+    // refused; more than that is not echoed, so it never spills onto the rows below.
+    const std::string text = console::ReadTypedLine(kFieldWidth + 1);
+
+    if (text == "q" || text == "Q") throw QuitToMainMenu{};
+    if (text == "c" || text == "C") {
+      if (item == 1) {
+        console::WriteText(kBell);  // there is no earlier item to correct
+        continue;
+      }
+      ClearFrom(kEntryColumn, row);
+      CorrectVolumes(sheet, item - 1);
+      continue;
+    }
+    // Enter alone is 0, as the prompt bar says. Anything else must be a number
+    // in full that fits the field, or the nurse would get a volume never typed.
+    const entry::ParsedReal parsed = entry::ParseReal(text);
+    const bool refused = text.size() > kFieldWidth || (!text.empty() && !parsed.isNumber) ||
+                         parsed.value < 0;
+    if (refused) {
+      console::WriteText(kBell);
+      continue;
+    }
+
+    TallyOf(sheet).volumes[item - 1] = parsed.value;
+    ClearFrom(kEntryColumn, row);
+    if (item == 1) kit::ZeroCorrectOrQuitBar();
+    console::MoveCursor(kValueColumn, row);
+    entry::WriteReal(parsed.value, kFieldWidth, 0);
+    WriteAt(kLabelColumn, row, label);
+    return;
+  }
+}
+
+// Lets the user choose one of items 1 to `offered` and enter it again. The
+// caller then resumes its own place: the item it was taking, or the sub-total.
+void CorrectVolumes(const FluidSheet& sheet, int offered) {
+  WriteLabels(sheet);
+  int chosen = 1;
+  if (offered > 1) {
+    std::string digits;
+    for (int item = 1; item <= offered; ++item) {
+      console::MoveCursor(kItemNumberColumn, ItemRow(item));
+      console::WriteText(item);
+      console::WriteText('.');
+      digits += static_cast<char>('0' + item);
+    }
+    WritePromptRow("[ Press Number of Item to Correct ]");
+    console::DiscardWaitingKeys();  // a key typed before the question is no answer to it
+    chosen = entry::ReadChoice(digits) - '0';
+    for (int row = ItemRow(1); row <= ItemRow(sheet.itemCount); ++row) {
+      WriteAt(kItemNumberColumn, row, "  ");
+    }
+  }
+  WritePromptRow("[ Enter Correct Volume ]");
+  EnterVolume(sheet, chosen);
+}
+
+// Sums the sheet, shows the sum and waits for the key that ends the sheet:
+// C corrects any item and then sums again, Q quits, any other key goes on.
+void ShowSubtotal(const FluidSheet& sheet) {
+  SheetTally& tally = TallyOf(sheet);
+  const int row = SubtotalRow(sheet);
+  for (;;) {
+    tally.subtotal = 0;
+    for (int item = 0; item < sheet.itemCount; ++item) tally.subtotal += tally.volumes[item];
+
+    kit::WhiteOnBlack();
+    WriteAt(kLabelColumn, row, sheet.subtotalLabel);
+    // A fresh sum after a correction may be narrower than the one it replaces.
+    ClearFrom(kValueColumn, row);
+    sheet.scheme();
+    entry::WriteReal(tally.subtotal, kFieldWidth, 0);
+    kit::WhiteOnBlack();
+
+    ClearFrom(1, kPromptRow);
+    console::WriteText(sheet.promptFirstPart);
+    sheet.closingScheme();
+    console::WriteText(sheet.closingWord);
+    kit::WhiteOnBlack();
+    console::WriteText(" ]");
+
+    const console::KeyCode key = console::GetKey();
+    if (key.code == 'q' || key.code == 'Q') throw QuitToMainMenu{};
+    if (key.code != 'c' && key.code != 'C') return;
+    CorrectVolumes(sheet, sheet.itemCount);
+  }
+}
+
+void EnterSheet(const FluidSheet& sheet) {
+  TallyOf(sheet).volumes.fill(0);
+  if (&sheet == &kIntakeSheet) patientSuffix = OrdinalSuffix(patientNumber);
+  kit::WhiteOnRed();
+  WriteAt(42, 2, " " + std::to_string(patientNumber) + patientSuffix + " ");
+  kit::WhiteOnBlack();
+  console::WriteText(" Patient.");
+  kit::ZeroOrQuitBar();
+  WriteLabels(sheet);
+  for (int item = 1; item <= sheet.itemCount; ++item) EnterVolume(sheet, item);
+  console::MoveCursor(kValueColumn, ShortRuleRow(sheet));
+  kit::WriteYellowShortRule();
+  ShowSubtotal(sheet);
+}
+
+// The summary: sub-totals, the fluid balance, and the considerations.
+
+void WriteNumber(Real value) { entry::WriteReal(value, 6, 0); }
+
+void WriteAlert(const char* text) {
+  kit::WhiteOnMagenta();
+  console::WriteText(text);
+  kit::WhiteOnBlack();
+}
+
+void DrawSummaryFrame() {
+  kit::WhiteOnBlack();
+  console::ClearScreen();
+  console::DimForeground();
+  WriteAt(1, 1, glyph::kSingleTopLeft + kit::SingleRule78 + glyph::kSingleTopRight);
+  const std::string side(1, glyph::kSingleVertical);
+  for (int row = 2; row <= 22; ++row) {
+    WriteAt(1, row, side + std::string(78, ' ') + side);
+  }
+  WriteAt(1, 23, glyph::kSingleBottomLeft + kit::SingleRule78 + glyph::kSingleBottomRight);
+  WriteAt(1, 3, glyph::kSingleLeftTee + kit::SingleRule78 + glyph::kSingleRightTee);
+  console::BrightenForeground();
+
+  kit::YellowOnBlue();
+  WriteAt(2, 2, std::string(78, ' '));
+  WriteAt(24, 2, "SUMMARY SCREEN for Patient # ");
+  kit::WhiteOnRed();
+  console::WriteText(" " + std::to_string(patientNumber) + " ");
+  kit::WhiteOnBlack();
+}
+
+void DrawBalance(Real balance) {
+  WriteAt(3, 5, "Sub-Total Fluid INTAKE          :  ");
+  WriteNumber(intake.subtotal);
+  WriteAt(3, 7, "Sub-Total Fluid OUTPUT      (-) :  ");
+  WriteNumber(output.subtotal);
+  WriteAt(38, 8, "------");
+  console::SetForeground(14);
+  WriteAt(3, 9, "Grand Total FLUID BALANCE");
+  kit::WhiteOnBlack();
+  console::WriteText("       :  ");
+  kit::YellowOnBlue();
+  WriteNumber(balance);
+  kit::WhiteOnBlack();
+  if (balance < 0) {
+    console::WriteText("  ");
+    WriteAlert("Alert:  Possible Dehydration");
+  }
+}
+
+void DrawConsiderationsHeader() {
+  kit::WhiteOnBlack();
+  console::DimForeground();
+  WriteAt(1, 11, glyph::kSingleLeftTee + kit::SingleRule22 + glyph::kSingleRightTee);
+  console::SetForeground(4);
+  console::SetBackground(7);
+  console::WriteText(" Specific Fluid Considerations ");
+  kit::WhiteOnBlack();
+  console::DimForeground();
+  console::WriteText(glyph::kSingleLeftTee + kit::SingleRule23 + glyph::kSingleRightTee);
+  console::BrightenForeground();
+  console::MoveCursor(1, 13);
+}
+
+// One line of the considerations: a volume put in set against its matching loss.
+struct Consideration {
+  bool shown;
+  const char* label;
+  Real net;
+  const char* after;  // a note or an alert after the value, or nothing
+  bool isAlert;
+};
+
+void WriteConsideration(const Consideration& line) {
+  console::MoveCursor(console::CursorColumn() + 2, console::CursorRow());
+  console::WriteText(line.label);
+  WriteNumber(line.net);
+  if (line.after != nullptr) {
+    console::WriteText("  ");
+    if (line.isAlert) {
+      WriteAlert(line.after);
+    } else {
+      console::WriteText(line.after);
+    }
+  }
+  console::EndLine();
+  console::EndLine();
+  kit::WhiteOnBlack();
+}
+
+void ShowSummary() {
+  const Real blood = intake.volumes[2];
+  const Real ngIrrigant = intake.volumes[3];
+  const Real bladderIrrigant = intake.volumes[4];
+  const Real urine = output.volumes[0];
+  const Real ngDrainage = output.volumes[1];
+  const Real bloodLoss = output.volumes[5];
+  const Real balance = intake.subtotal - output.subtotal;
+  const Real bloodNet = blood - bloodLoss;
+  const Real ngNet = ngIrrigant - ngDrainage;
+  const Real bladderNet = bladderIrrigant - urine;
+
+  DrawSummaryFrame();
+  DrawBalance(balance);
+  if (blood > 0 || ngIrrigant > 0 || bladderIrrigant > 0 || bloodLoss > 0) {
+    DrawConsiderationsHeader();
+  }
+  const char* const kNormallyNegative = "(normally negative)";
+  const Consideration considerations[] = {
+      {blood > 0 || bloodLoss > 0, "Blood In (-) Blood Losses       :  ", bloodNet,
+       bloodNet > 0 && bloodLoss == 0 ? "(no blood loss)"
+       : bloodNet < 0                 ? "Alert:  Losses Exceed Blood In"
+                                      : nullptr,
+       bloodNet < 0},
+      {ngIrrigant > 0, "NG Irrigant In (-) NG Drainage  :  ", ngNet,
+       ngNet <= 0 ? kNormallyNegative : "Alert:  NG Irrigant Retained", ngNet > 0},
+      {bladderIrrigant > 0, "Bladder Irrigant (-) Urine Out  :  ", bladderNet,
+       bladderNet <= 0 ? kNormallyNegative : "Alert:  Bladder Irrigant Retained", bladderNet > 0},
+  };
+  for (const Consideration& line : considerations) {
+    if (line.shown) WriteConsideration(line);
+  }
+}
+
+// Q ends the visit; any other key starts the next patient.
+bool NextPatientWanted() {
+  kit::WhiteOnBlack();
+  ClearFrom(1, kPromptRow);
+  console::WriteText("[ Press <Q> to <Q>uit, Any Other Key for I & O on Pt. # ");
+  console::WriteText(patientNumber + 1);
+  console::WriteText(" ]");
+  console::WriteText(glyph::kSingleHorizontal);
+  console::WriteText(glyph::kTriangleRight);
+  console::KeyCode key = console::GetKey();
+  // An extended key pressed at the output sub-total left its scan code; it is
+  // part of that key press, not an answer to this prompt, so the summary stays
+  // until the user presses a key here.
+  while (key.isScanCode) key = console::GetKey();
+  return key.code != 'q' && key.code != 'Q';
+}
+
+}  // namespace
+
+void RunPatientCycle() {
+  patientNumber = 0;
+  do {
+    ++patientNumber;
+    DrawSheetHeader(kIntakeSheet);
+    EnterSheet(kIntakeSheet);
+    DrawSheetHeader(kOutputSheet);
+    EnterSheet(kOutputSheet);
+    ShowSummary();
+  } while (NextPatientWanted());
+}
+
 }  // namespace intake_output

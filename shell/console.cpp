@@ -1,6 +1,7 @@
 // The 80x25 console: cells, cursor, attribute, keys and line input.
 #include "shell/console.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace console {
@@ -10,7 +11,6 @@ constexpr std::uint8_t kBell = 7;
 constexpr std::uint8_t kBackspace = 8;
 constexpr std::uint8_t kLineFeed = 10;
 constexpr std::uint8_t kCarriageReturn = 13;
-constexpr std::size_t kLineLimit = 126;
 
 Device* device = nullptr;
 Frame screen;
@@ -65,16 +65,18 @@ void Put(std::uint8_t character) {
   }
 }
 
-// The next key press, waiting for one when none is ready. The screen is sent
-// out first, so the user sees everything drawn before the wait.
+// The next key press, waiting for one when none is ready. Before a wait the
+// screen is sent out, so the user sees everything drawn; keys typed ahead are
+// taken without one.
 Key NextKeyPress() {
-  if (readAhead) {
-    const Key key = *readAhead;
-    readAhead.reset();
-    return key;
+  if (!readAhead) readAhead = TheDevice().ReadKey(false);
+  if (!readAhead) {
+    Flush();
+    readAhead = TheDevice().ReadKey(true);
   }
-  Flush();
-  return *TheDevice().ReadKey(true);
+  const Key key = *readAhead;
+  readAhead.reset();
+  return key;
 }
 
 bool KeyPressReady() {
@@ -165,17 +167,17 @@ void EraseLastEcho() {
   screen.At(column, row) = Blank();
 }
 
-void EchoAndKeep(std::string& line, std::uint8_t character) {
-  if (line.size() >= kLineLimit) return;
+void EchoAndKeep(std::string& line, std::size_t limit, std::uint8_t character) {
+  if (line.size() >= limit) return;
   line.push_back(static_cast<char>(character));
   Put(character);
 }
 
 // Ctrl-D and Ctrl-F: the next `count` characters of the earlier line, from the
 // position the new line has reached, never past the earlier line's end.
-void RecallFromPreviousLine(std::string& line, std::size_t count) {
-  while (count-- > 0 && line.size() < previousLine.size()) {
-    EchoAndKeep(line, static_cast<std::uint8_t>(previousLine[line.size()]));
+void RecallFromPreviousLine(std::string& line, std::size_t limit, std::size_t count) {
+  while (count-- > 0 && line.size() < previousLine.size() && line.size() < limit) {
+    EchoAndKeep(line, limit, static_cast<std::uint8_t>(previousLine[line.size()]));
   }
 }
 
@@ -198,7 +200,8 @@ void DiscardWaitingKeys() {
   while (KeyWaiting()) GetKey();
 }
 
-std::string ReadTypedLine() {
+std::string ReadTypedLine(std::size_t limit) {
+  limit = std::min(limit, kLineLimit);
   constexpr std::uint8_t kCtrlA = 1, kCtrlD = 4, kCtrlF = 6, kCtrlS = 19, kEscape = 27;
   pendingScanCode.reset();  // a code left by an extended key is not part of the line
   std::string line;
@@ -224,10 +227,10 @@ std::string ReadTypedLine() {
           EraseLastEcho();
         }
         break;
-      case kCtrlD: RecallFromPreviousLine(line, 1); break;
-      case kCtrlF: RecallFromPreviousLine(line, kLineLimit); break;
+      case kCtrlD: RecallFromPreviousLine(line, limit, 1); break;
+      case kCtrlF: RecallFromPreviousLine(line, limit, kLineLimit); break;
       default:
-        if (key.code >= 32) EchoAndKeep(line, key.code);  // other control characters are ignored
+        if (key.code >= 32) EchoAndKeep(line, limit, key.code);  // other control characters are ignored
         break;
     }
   }

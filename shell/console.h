@@ -126,8 +126,10 @@ KeyCode GetKey();
 // Reads and drops every key code that can be read at once.
 void DiscardWaitingKeys();
 
-// Edited line input with echo at the cursor. Returns the characters kept (up to 126).
-std::string ReadTypedLine();
+// Edited line input with echo at the cursor. Returns the characters kept, up
+// to 126 or a smaller `limit`; characters beyond it are neither kept nor echoed.
+inline constexpr std::size_t kLineLimit = 126;
+std::string ReadTypedLine(std::size_t limit = kLineLimit);
 
 void StartTone(int hertz);
 void StopTone();
