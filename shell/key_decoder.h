@@ -49,6 +49,7 @@ class KeyDecoder {
   void EndOfSingleShift(unsigned char final);
   void ContinueUtf8(unsigned char byte);
   void KeepParameter(unsigned char byte);
+  void SettleIfDue(std::int64_t nowMs);
   void Settle();
   void Emit(console::Key key) { ready_.push_back(key); }
 

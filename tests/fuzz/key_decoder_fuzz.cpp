@@ -1,0 +1,73 @@
+// Feeds the key decoder arbitrary bytes in arbitrary pieces at arbitrary gaps.
+//
+// The input is a run of pieces, each a gap byte (milliseconds since the last
+// piece, 0-63), a length byte (0-31) and that many bytes. Besides the crashes
+// and undefined behaviour the sanitizers catch, it checks that:
+// - no key is code 0 without a scan code (the console would take it for an
+//   extended key and wait for a scan code that never comes);
+// - no more keys come out than bytes went in;
+// - a deadline is never further off than the timeout from the last bytes;
+// - once the timeout has passed, nothing is left waiting;
+// - the same bytes give the same keys whether fed whole or in pieces at one time.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/key_decoder.h"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+void TakeKeys(keys::KeyDecoder& decoder, std::int64_t nowMs, std::vector<console::Key>& keys) {
+  while (auto key = decoder.Next(nowMs)) {
+    Check(key->code != 0 || key->scan != 0);
+    keys.push_back(*key);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  keys::KeyDecoder timed;
+  keys::KeyDecoder pieced;
+  std::vector<console::Key> timedKeys;
+  std::string allBytes;
+  std::int64_t now = 0;
+  std::size_t at = 0;
+  while (at + 2 <= input.size()) {
+    now += static_cast<unsigned char>(input[at]) % 64;
+    const std::size_t length = static_cast<unsigned char>(input[at + 1]) % 32;
+    const std::string_view piece = input.substr(at + 2, length);
+    at += 2 + piece.size();
+
+    // Someone waiting for keys is woken at every deadline as well as by bytes.
+    if (auto deadline = timed.Deadline(); deadline && *deadline <= now) {
+      TakeKeys(timed, *deadline, timedKeys);
+    }
+    timed.Feed(piece, now);
+    TakeKeys(timed, now, timedKeys);
+    if (auto deadline = timed.Deadline()) Check(*deadline <= now + keys::kEscapeTimeoutMs);
+
+    pieced.Feed(piece, 0);
+    allBytes += piece;
+  }
+  TakeKeys(timed, now + 1000, timedKeys);
+  Check(!timed.Deadline().has_value());
+  Check(timedKeys.size() <= allBytes.size());
+
+  keys::KeyDecoder whole;
+  whole.Feed(allBytes, 0);
+  std::vector<console::Key> wholeKeys;
+  std::vector<console::Key> piecedKeys;
+  TakeKeys(whole, 1000, wholeKeys);
+  TakeKeys(pieced, 1000, piecedKeys);
+  Check(wholeKeys == piecedKeys);
+  return 0;
+}
