@@ -161,8 +161,8 @@ void EnterVolume(const FluidSheet& sheet, int item) {
     // Enter alone is 0, as the prompt bar says. Anything else must be a number
     // in full that fits the field, or the nurse would get a volume never typed.
     const entry::ParsedReal parsed = entry::ParseReal(text);
-    const bool refused = text.size() > kFieldWidth || (!text.empty() && !parsed.isNumber) ||
-                         parsed.value < 0;
+    const bool refused =
+        text.size() > kFieldWidth || (!text.empty() && !parsed.isNumber) || parsed.value < 0;
     if (refused) {
       console::WriteText(kBell);
       continue;

@@ -230,7 +230,8 @@ std::string ReadTypedLine(std::size_t limit) {
       case kCtrlD: RecallFromPreviousLine(line, limit, 1); break;
       case kCtrlF: RecallFromPreviousLine(line, limit, kLineLimit); break;
       default:
-        if (key.code >= 32) EchoAndKeep(line, limit, key.code);  // other control characters are ignored
+        if (key.code >= 32)
+          EchoAndKeep(line, limit, key.code);  // other control characters are ignored
         break;
     }
   }

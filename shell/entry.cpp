@@ -59,7 +59,8 @@ ParsedInteger ScanInteger(Scanner& in) {
     while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
     if (digits.empty() || digits.size() > 8) return {};
     // Eight hexadecimal digits fill the 32 bits, sign bit included: $FFFFFFFF is -1.
-    const auto bits = static_cast<std::uint32_t>(std::strtoul(std::string(digits).c_str(), nullptr, 16));
+    const auto bits =
+        static_cast<std::uint32_t>(std::strtoul(std::string(digits).c_str(), nullptr, 16));
     magnitude = static_cast<std::int32_t>(bits);
   } else {
     std::string_view digits = in.TakeWhile(IsDigit);
@@ -197,7 +198,8 @@ ParsedInteger ReadInteger() { return ParseInteger(ReadRun(kIntegerRunLength)); }
 std::uint8_t ReadChoice(std::string_view choices) {
   for (;;) {
     const console::KeyCode key = console::GetKey();
-    const bool listed = key.code != 0 && choices.find(static_cast<char>(key.code)) != std::string_view::npos;
+    const bool listed =
+        key.code != 0 && choices.find(static_cast<char>(key.code)) != std::string_view::npos;
     if (listed && !key.isScanCode) return key.code;
     console::WriteText('\a');
   }

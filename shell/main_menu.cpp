@@ -56,19 +56,22 @@ void DrawFrame() {
     WriteAt(1, row, side);
     WriteAt(80, row, side);
   }
-  WriteAt(1, 24, kit::glyph::kDoubleBottomLeft + kit::DoubleRule78 + kit::glyph::kDoubleBottomRight);
+  WriteAt(1, 24,
+          kit::glyph::kDoubleBottomLeft + kit::DoubleRule78 + kit::glyph::kDoubleBottomRight);
 }
 
 void DrawTitleBox() {
   kit::WhiteOnMagenta();
   const std::string inside(kTitleBoxWidth, ' ');
   const std::string side(1, kit::glyph::kSingleVertical);
-  WriteAt(kTitleBoxColumn, 3, kit::glyph::kSingleTopLeft + kit::SingleRule28 + kit::glyph::kSingleTopRight);
+  WriteAt(kTitleBoxColumn, 3,
+          kit::glyph::kSingleTopLeft + kit::SingleRule28 + kit::glyph::kSingleTopRight);
   for (int row = 4; row <= 6; ++row) WriteAt(kTitleBoxColumn, row, side + inside + side);
   WriteAt(kTitleBoxColumn, 7,
           kit::glyph::kSingleBottomLeft + kit::SingleRule28 + kit::glyph::kSingleBottomRight);
   const std::string title = kTitle;
-  const int titleColumn = kTitleBoxColumn + 1 + (kTitleBoxWidth - static_cast<int>(title.size())) / 2;
+  const int titleColumn =
+      kTitleBoxColumn + 1 + (kTitleBoxWidth - static_cast<int>(title.size())) / 2;
   WriteAt(titleColumn, 5, title);
   WriteAt(titleColumn + static_cast<int>(title.size()), 4, "tm");
 }

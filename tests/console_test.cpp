@@ -32,7 +32,8 @@ TEST_F(Console, WritingWrapsAfterColumn80AndScrollsBelowRow25) {
   EXPECT_EQ(Text(1, 24, 6), "bottom");
   EXPECT_EQ(Text(1, 1, 3), "c  ");  // row 2 became row 1
   EXPECT_EQ(console::CursorRow(), 25);
-  EXPECT_EQ(console::Screen().At(1, 25).attribute, MakeAttribute(7, 1));  // new row in the attribute in force
+  EXPECT_EQ(console::Screen().At(1, 25).attribute,
+            MakeAttribute(7, 1));  // new row in the attribute in force
 }
 
 TEST_F(Console, ControlCharactersMoveTheCursorOrRingTheBell) {
@@ -132,7 +133,8 @@ std::vector<console::Key> Keys(std::string_view text) {
   return keys;
 }
 
-std::vector<console::Key> operator+(std::vector<console::Key> a, const std::vector<console::Key>& b) {
+std::vector<console::Key> operator+(std::vector<console::Key> a,
+                                    const std::vector<console::Key>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
@@ -144,10 +146,20 @@ TEST_F(Console, LineEditingKeys) {
       {"backspace", Keys("123\b4"), "124"},
       {"ctrl-s", Keys("123\x13"), "12"},
       {"backspace on empty", Keys("\b\bab"), "ab"},
-      {"escape", Keys("123\x1b" "9"), "9"},
-      {"ctrl-a", Keys("123\x01" "8"), "8"},
-      {"other controls ignored", Keys("1\t\x03\x02" "2"), "12"},
-      {"extended keys ignored", Keys("1") + std::vector{script::F(1), script::kLeft} + Keys("2"), "12"},
+      {"escape",
+       Keys("123\x1b"
+            "9"),
+       "9"},
+      {"ctrl-a",
+       Keys("123\x01"
+            "8"),
+       "8"},
+      {"other controls ignored",
+       Keys("1\t\x03\x02"
+            "2"),
+       "12"},
+      {"extended keys ignored", Keys("1") + std::vector{script::F(1), script::kLeft} + Keys("2"),
+       "12"},
       {"high characters kept", Keys("\x82\xFF"), "\x82\xFF"},
   };
   for (const LineCase& c : cases) {

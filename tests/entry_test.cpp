@@ -23,18 +23,40 @@ struct RealCase {
 
 TEST(ParseReal, AcceptsTheNumberFormsAndNothingElse) {
   const RealCase cases[] = {
-      {"12", true, 12},         {"12.", true, 12},       {"12.5", true, 12.5},
-      {".5", true, 0.5},        {"-.5", true, -0.5},     {"+3", true, 3},
-      {".", true, 0},           {"1.5E2", true, 150},    {"1.5e-2", true, 0.015},
-      {" 7", true, 7},          {"   -2.25", true, -2.25}, {"1e38", true, 1e38}, {"1e63", false, 0},
-      {"1e-63", true, 0},       {"1.7e38", true, 1.7e38}, {"1E+2", true, 100},
-      {"2E$A", true, 2e10},     {"007", true, 7},
+      {"12", true, 12},
+      {"12.", true, 12},
+      {"12.5", true, 12.5},
+      {".5", true, 0.5},
+      {"-.5", true, -0.5},
+      {"+3", true, 3},
+      {".", true, 0},
+      {"1.5E2", true, 150},
+      {"1.5e-2", true, 0.015},
+      {" 7", true, 7},
+      {"   -2.25", true, -2.25},
+      {"1e38", true, 1e38},
+      {"1e63", false, 0},
+      {"1e-63", true, 0},
+      {"1.7e38", true, 1.7e38},
+      {"1E+2", true, 100},
+      {"2E$A", true, 2e10},
+      {"007", true, 7},
       // Not numbers: the value is 0.
-      {"", false, 0},           {"-", false, 0},         {"+", false, 0},
-      {"abc", false, 0},        {"7 ", false, 0},        {"1.2.3", false, 0},
-      {"1e64", false, 0},       {"1e-64", false, 0},     {"2e38", false, 0},
-      {"1e", false, 0},         {"1e 5", false, 0},      {"12kg", false, 0},
-      {"\t7", false, 0},        {"1,000", false, 0},     {"q", false, 0},
+      {"", false, 0},
+      {"-", false, 0},
+      {"+", false, 0},
+      {"abc", false, 0},
+      {"7 ", false, 0},
+      {"1.2.3", false, 0},
+      {"1e64", false, 0},
+      {"1e-64", false, 0},
+      {"2e38", false, 0},
+      {"1e", false, 0},
+      {"1e 5", false, 0},
+      {"12kg", false, 0},
+      {"\t7", false, 0},
+      {"1,000", false, 0},
+      {"q", false, 0},
       {"1e39", false, 0},
   };
   for (const RealCase& c : cases) {
@@ -57,13 +79,25 @@ TEST(ParseInteger, AcceptsDecimalAndHexadecimalIn32Bits) {
     bool isNumber;
     long value;
   } cases[] = {
-      {"31", true, 31},           {"$1F", true, 31},          {"$1f", true, 31},
-      {"-$10", true, -16},        {" 42", true, 42},          {"+5", true, 5},
-      {"2147483647", true, 2147483647}, {"-2147483647", true, -2147483647},
-      {"$FFFFFFFF", true, -1},    {"$7FFFFFFF", true, 2147483647},
-      {"3.0", false, 0},          {"2147483648", false, 0},   {"-2147483648", false, 0},
-      {"$", false, 0},            {"$123456789", false, 0},   {"", false, 0},
-      {"12 ", false, 0},          {"x", false, 0},            {"99999999999", false, 0},
+      {"31", true, 31},
+      {"$1F", true, 31},
+      {"$1f", true, 31},
+      {"-$10", true, -16},
+      {" 42", true, 42},
+      {"+5", true, 5},
+      {"2147483647", true, 2147483647},
+      {"-2147483647", true, -2147483647},
+      {"$FFFFFFFF", true, -1},
+      {"$7FFFFFFF", true, 2147483647},
+      {"3.0", false, 0},
+      {"2147483648", false, 0},
+      {"-2147483648", false, 0},
+      {"$", false, 0},
+      {"$123456789", false, 0},
+      {"", false, 0},
+      {"12 ", false, 0},
+      {"x", false, 0},
+      {"99999999999", false, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("text \"") + c.text + "\"");
@@ -86,13 +120,24 @@ TEST(FixedText, RoundsAsAUserExpects) {
     int decimals;
     const char* text;
   } cases[] = {
-      {2.5, 0, "3"},          {0.125, 2, "0.13"},     {1.005, 2, "1.01"},
-      {0.004, 2, "0.00"},     {-1.125, 2, "-1.13"},   {123.456, 1, "123.5"},
-      {-0.004, 2, "-0.00"},   {-0.4, 0, "-0"},        {-0.5, 0, "-1"},
-      {0, 0, "0"},            {0, 3, "0.000"},        {99999.5, 0, "100000"},
-      {31.25, 0, "31"},       {125, 0, "125"},        {1.2345, 5, "1.23450"},
+      {2.5, 0, "3"},
+      {0.125, 2, "0.13"},
+      {1.005, 2, "1.01"},
+      {0.004, 2, "0.00"},
+      {-1.125, 2, "-1.13"},
+      {123.456, 1, "123.5"},
+      {-0.004, 2, "-0.00"},
+      {-0.4, 0, "-0"},
+      {-0.5, 0, "-1"},
+      {0, 0, "0"},
+      {0, 3, "0.000"},
+      {99999.5, 0, "100000"},
+      {31.25, 0, "31"},
+      {125, 0, "125"},
+      {1.2345, 5, "1.23450"},
       {1.5, 12, "1.50000000000"},  // more than 11 decimals act as 11
-      {-7, 0, "-7"},          {0.4 + 0.4 + 0.4, 0, "1"},
+      {-7, 0, "-7"},
+      {0.4 + 0.4 + 0.4, 0, "1"},
       // Beyond 11 significant digits the integer part shows zeros.
       {123456789012345.0, 0, "123456789010000"},
       {1e38, 0, "100000000000000000000000000000000000000"},
@@ -157,7 +202,8 @@ TEST_F(EntryReading, ReadIntegerReportsARunThatIsNotAWholeNumber) {
   EXPECT_EQ(reads[0].value, 31);
   EXPECT_FALSE(reads[1].isNumber);
   EXPECT_TRUE(reads[2].isNumber);
-  EXPECT_FALSE(entry::FitsInSixteenBits(reads[2].value));  // kept in 16 bits, so refused, not wrapped
+  EXPECT_FALSE(
+      entry::FitsInSixteenBits(reads[2].value));  // kept in 16 bits, so refused, not wrapped
 }
 
 TEST_F(EntryReading, EntryKeepsItsMaximumAndDropsTheRest) {
@@ -170,7 +216,10 @@ TEST_F(EntryReading, EntryKeepsItsMaximumAndDropsTheRest) {
 TEST_F(EntryReading, ChoiceRefusesOtherKeysAndThePendingScanCodeOfAnExtendedKey) {
   // Alt-N leaves 49 ("1") pending and Left leaves 75 ("K"): neither is a choice,
   // each extended key rings twice (its 0 and its scan code), "x" once.
-  keys.Press(script::Alt('n')).Press(script::kLeft).Press(script::Char('x')).Press(script::Char('2'));
+  keys.Press(script::Alt('n'))
+      .Press(script::kLeft)
+      .Press(script::Char('x'))
+      .Press(script::Char('2'));
   std::uint8_t choice = 0;
   script::RunProcedure(keys, [&] { choice = entry::ReadChoice("12Kk"); });
   EXPECT_EQ(choice, '2');

@@ -81,9 +81,9 @@ TEST_F(IntakeOutput, IntakeSheetHeaderLabelsAndTheFirstItemHighlighted) {
   EXPECT_EQ(At(sheet, 1, 4), MakeAttribute(5, 0));
   EXPECT_EQ(At(sheet, 59, 5), MakeAttribute(5, 0));
 
-  const char* labels[] = {"Oral Fluids              :", "I.V. Fluids              :",
-                          "Blood and Blood Products :", "N.G. Tube Irrigant       :",
-                          "Bladder Irrigant         :", "All Other Fluid Intake   :"};
+  const char* labels[] = {
+      "Oral Fluids              :", "I.V. Fluids              :", "Blood and Blood Products :",
+      "N.G. Tube Irrigant       :", "Bladder Irrigant         :", "All Other Fluid Intake   :"};
   for (int item = 1; item <= 6; ++item) {
     EXPECT_EQ(RowText(sheet, ItemRow(item)), std::string(19, ' ') + labels[item - 1]);
     const Attribute expected = item == 1 ? kWhiteOnMagenta : kWhiteOnBlack;
@@ -103,7 +103,7 @@ TEST_F(IntakeOutput, AnAcceptedVolumeStandsRightAlignedAndTheNextItemIsHighlight
   EXPECT_EQ(At(sheet, 55, 6), kWhiteOnBlack);
   EXPECT_EQ(At(sheet, 20, 6), kWhiteOnBlack);  // the highlight has ended
   EXPECT_EQ(At(sheet, 20, 10), kWhiteOnMagenta);
-  EXPECT_EQ(Trimmed(Text(sheet, 48, 6, 7)), "");  // the typed text is gone
+  EXPECT_EQ(Trimmed(Text(sheet, 48, 6, 7)), "");      // the typed text is gone
   EXPECT_EQ(RowText(sheet, 24), kZeroCorrectOrQuit);  // after the first item
   EXPECT_EQ(keys.Bells(), 0);
 }
@@ -152,7 +152,7 @@ TEST_F(IntakeOutput, CAtTheSecondItemGoesStraightToItemOne) {
   EXPECT_EQ(RowText(correcting, 24), kEnterCorrect);
   EXPECT_EQ(At(correcting, 20, 6), kWhiteOnMagenta);
   EXPECT_EQ(At(correcting, 20, 8), kWhiteOnBlack);
-  EXPECT_EQ(Text(correcting, 16, 6, 2), "  ");  // no item numbers for one item
+  EXPECT_EQ(Text(correcting, 16, 6, 2), "  ");          // no item numbers for one item
   EXPECT_EQ(Trimmed(Text(correcting, 48, 6, 30)), "");  // the old value is gone while it is entered
 
   const Frame& back = frames.back();  // item 2 asked again
@@ -187,7 +187,7 @@ TEST_F(IntakeOutput, TheChosenItemIsEnteredAgainThenTheItemThatOpenedTheCorrecti
   const auto& frames = keys.Frames();
   const Frame& refused = frames[frames.size() - 2];  // after -5 for item 2
   EXPECT_EQ(Text(refused, 55, 8, 5), "     ");  // the column stays empty until an entry is accepted
-  EXPECT_EQ(Text(refused, 16, 6, 2), "  ");  // the item numbers are erased
+  EXPECT_EQ(Text(refused, 16, 6, 2), "  ");     // the item numbers are erased
   EXPECT_EQ(RowText(refused, 24), kEnterCorrect);
   EXPECT_EQ(Value(back, 2), "   20");
   EXPECT_EQ(At(back, 20, 12), kWhiteOnMagenta);  // item 4 asked again
@@ -217,9 +217,9 @@ TEST_F(IntakeOutput, CorrectionFromTheSubtotalShowsAFreshSumOverAnOldWiderOne) {
 TEST_F(IntakeOutput, NestedCorrectionFromTheSubtotalSumsWhatIsOnTheScreen) {
   Enter(keys, {"10", "20", "30", "40", "50", "60"});
   keys.Press(Char('c')).Press(Char('3'));
-  Enter(keys, {"c"});           // item 3, corrected from the sub-total, opens its own correction
+  Enter(keys, {"c"});  // item 3, corrected from the sub-total, opens its own correction
   keys.Press(Char('1'));
-  Enter(keys, {"7", "300"});    // item 1 again, then item 3 again
+  Enter(keys, {"7", "300"});  // item 1 again, then item 3 again
   keys.Press(Char('c')).Press(Char('6'));
   Enter(keys, {"1"});
   const Frame& frame = Run();
@@ -233,11 +233,15 @@ TEST_F(IntakeOutput, NestedCorrectionFromTheSubtotalSumsWhatIsOnTheScreen) {
 
 TEST_F(IntakeOutput, QuitFromAnyPointGoesBackToTheMainMenu) {
   const std::vector<std::vector<std::string>> quits = {
-      {"5", "Q"},                                          // an entry line
-      {"1", "2", "3", "4", "5", "6", "\x1bq"},             // the intake sub-total prompt
+      {"5", "Q"},                               // an entry line
+      {"1", "2", "3", "4", "5", "6", "\x1bq"},  // the intake sub-total prompt
       {"1", "2", "3", "4", "5", "6", " ", "1", "2", "3", "4", "5", "6", "7", "\x1bQ"},  // output
-      {"1", "2", "3", "4", "5", "6", " ", "1", "2", "3", "4", "5", "6", "7", " ", "\x1bq"},  // closing
-      {"1", "2", "c", "\x1b" "2", "q"},                 // an entry inside a correction
+      {"1", "2", "3", "4", "5", "6", " ", "1", "2", "3", "4", "5", "6", "7", " ",
+       "\x1bq"},  // closing
+      {"1", "2", "c",
+       "\x1b"
+       "2",
+       "q"},  // an entry inside a correction
   };
   for (const auto& script : quits) {
     ScriptedConsole quitting;
@@ -261,7 +265,7 @@ TEST_F(IntakeOutput, QuitFromAnyPointGoesBackToTheMainMenu) {
 
 TEST_F(IntakeOutput, ChoosingItAgainAfterQuittingStartsWithPatientOneAndNoVolumes) {
   Patient(keys, {"1", "2", "3", "4", "5", "6"}, {"1", "2", "3", "4", "5", "6", "7"});
-  keys.Press(Char('n'));     // the next patient
+  keys.Press(Char('n'));    // the next patient
   Enter(keys, {"9", "q"});  // quits in the middle of patient 2
   keys.Press(Char('1'));
   const Frame& sheet = Run();
@@ -291,9 +295,8 @@ TEST_F(IntakeOutput, EntriesThatAreAVolume) {
     const char* text;
     const char* shown;
   } accepted[] = {
-      {"", "    0"},      {"0", "    0"},     {".", "    0"},   {"-0", "    0"},
-      {"1.234", "    1"}, {"99999", "99999"}, {"+5", "    5"}, {"1e3", " 1000"},
-      {"  7", "    7"},   {".5", "    1"},
+      {"", "    0"},      {"0", "    0"},  {".", "    0"},   {"-0", "    0"},  {"1.234", "    1"},
+      {"99999", "99999"}, {"+5", "    5"}, {"1e3", " 1000"}, {"  7", "    7"}, {".5", "    1"},
   };
   for (const auto& c : accepted) {
     ScriptedConsole typing;
@@ -324,42 +327,72 @@ struct SummaryCase {
 TEST_F(IntakeOutput, SummaryScreens) {
   const std::vector<std::string> zeros6(6, "0"), zeros7(7, "0");
   const SummaryCase cases[] = {
-      {"all volumes 0", zeros6, zeros7,
+      {"all volumes 0",
+       zeros6,
+       zeros7,
        {{5, "Sub-Total Fluid INTAKE          :       0"},
         {7, "Sub-Total Fluid OUTPUT      (-) :       0"},
         {8, "                                   ------"},
         {9, "Grand Total FLUID BALANCE       :       0"},
-        {11, ""}, {13, ""}}},
-      {"balance -0.4 shows -0 and raises the alert", {"1", "0", "0", "0", "0", "0"},
+        {11, ""},
+        {13, ""}}},
+      {"balance -0.4 shows -0 and raises the alert",
+       {"1", "0", "0", "0", "0", "0"},
        {"1.4", "0", "0", "0", "0", "0", "0"},
        {{9, "Grand Total FLUID BALANCE       :      -0  Alert:  Possible Dehydration"}, {11, ""}}},
-      {"balance -0.5 shows -1", {"1", "0", "0", "0", "0", "0"}, {"1.5", "0", "0", "0", "0", "0", "0"},
+      {"balance -0.5 shows -1",
+       {"1", "0", "0", "0", "0", "0"},
+       {"1.5", "0", "0", "0", "0", "0", "0"},
        {{9, "Grand Total FLUID BALANCE       :      -1  Alert:  Possible Dehydration"}}},
-      {"intake equal to output", {"500", "0", "0", "0", "0", "0"}, {"500", "0", "0", "0", "0", "0", "0"},
+      {"intake equal to output",
+       {"500", "0", "0", "0", "0", "0"},
+       {"500", "0", "0", "0", "0", "0", "0"},
        {{9, "Grand Total FLUID BALANCE       :       0"}}},
-      {"blood with no loss", {"0", "0", "500", "0", "0", "0"}, zeros7,
+      {"blood with no loss",
+       {"0", "0", "500", "0", "0", "0"},
+       zeros7,
        {{9, "Grand Total FLUID BALANCE       :     500"},
-        {13, "Blood In (-) Blood Losses       :     500  (no blood loss)"}, {15, ""}}},
-      {"loss without blood", zeros6, {"0", "0", "0", "0", "0", "200", "0"},
+        {13, "Blood In (-) Blood Losses       :     500  (no blood loss)"},
+        {15, ""}}},
+      {"loss without blood",
+       zeros6,
+       {"0", "0", "0", "0", "0", "200", "0"},
        {{13, "Blood In (-) Blood Losses       :    -200  Alert:  Losses Exceed Blood In"}}},
-      {"blood equal to loss", {"0", "0", "300", "0", "0", "0"}, {"0", "0", "0", "0", "0", "300", "0"},
+      {"blood equal to loss",
+       {"0", "0", "300", "0", "0", "0"},
+       {"0", "0", "0", "0", "0", "300", "0"},
        {{13, "Blood In (-) Blood Losses       :       0"}}},
-      {"blood above loss", {"0", "0", "500", "0", "0", "0"}, {"0", "0", "0", "0", "0", "200", "0"},
+      {"blood above loss",
+       {"0", "0", "500", "0", "0", "0"},
+       {"0", "0", "0", "0", "0", "200", "0"},
        {{13, "Blood In (-) Blood Losses       :     300"}}},
-      {"N.G. irrigant all drained", {"0", "0", "0", "100", "0", "0"}, {"0", "100", "0", "0", "0", "0", "0"},
+      {"N.G. irrigant all drained",
+       {"0", "0", "0", "100", "0", "0"},
+       {"0", "100", "0", "0", "0", "0", "0"},
        {{13, "NG Irrigant In (-) NG Drainage  :       0  (normally negative)"}}},
-      {"N.G. irrigant retained", {"0", "0", "0", "150", "0", "0"}, {"0", "100", "0", "0", "0", "0", "0"},
+      {"N.G. irrigant retained",
+       {"0", "0", "0", "150", "0", "0"},
+       {"0", "100", "0", "0", "0", "0", "0"},
        {{13, "NG Irrigant In (-) NG Drainage  :      50  Alert:  NG Irrigant Retained"}}},
-      {"N.G. drainage alone shows no section", zeros6, {"0", "100", "0", "0", "0", "0", "0"},
+      {"N.G. drainage alone shows no section",
+       zeros6,
+       {"0", "100", "0", "0", "0", "0", "0"},
        {{11, ""}, {13, ""}}},
-      {"bladder irrigant with more urine", {"0", "0", "0", "0", "500", "0"},
+      {"bladder irrigant with more urine",
+       {"0", "0", "0", "0", "500", "0"},
        {"900", "0", "0", "0", "0", "0", "0"},
        {{13, "Bladder Irrigant (-) Urine Out  :    -400  (normally negative)"}}},
-      {"bladder irrigant retained", {"0", "0", "0", "0", "500", "0"}, {"300", "0", "0", "0", "0", "0", "0"},
+      {"bladder irrigant retained",
+       {"0", "0", "0", "0", "500", "0"},
+       {"300", "0", "0", "0", "0", "0", "0"},
        {{13, "Bladder Irrigant (-) Urine Out  :     200  Alert:  Bladder Irrigant Retained"}}},
-      {"urine alone shows no bladder line", zeros6, {"300", "0", "0", "0", "0", "0", "0"},
+      {"urine alone shows no bladder line",
+       zeros6,
+       {"300", "0", "0", "0", "0", "0", "0"},
        {{11, ""}, {13, ""}}},
-      {"all three lines", {"0", "0", "100", "50", "500", "0"}, {"300", "80", "0", "0", "0", "40", "0"},
+      {"all three lines",
+       {"0", "0", "100", "50", "500", "0"},
+       {"300", "80", "0", "0", "0", "40", "0"},
        {{13, "Blood In (-) Blood Losses       :      60"},
         {15, "NG Irrigant In (-) NG Drainage  :     -30  (normally negative)"},
         {17, "Bladder Irrigant (-) Urine Out  :     200  Alert:  Bladder Irrigant Retained"},
@@ -407,7 +440,8 @@ TEST_F(IntakeOutput, SummaryFrameTitleAndColours) {
   EXPECT_EQ(At(s, 43, 9), kYellowOnBlue);
   EXPECT_EQ(At(s, 38, 5), kWhiteOnBlack);
 
-  EXPECT_EQ(script::Row(s, 11), "\xC3" + std::string(22, '\xC4') + "\xB4 Specific Fluid Considerations \xC3" +
+  EXPECT_EQ(script::Row(s, 11), "\xC3" + std::string(22, '\xC4') +
+                                    "\xB4 Specific Fluid Considerations \xC3" +
                                     std::string(23, '\xC4') + "\xB4");
   EXPECT_EQ(At(s, 1, 11), grey);
   EXPECT_EQ(At(s, 24, 11), grey);
@@ -440,9 +474,9 @@ TEST_F(IntakeOutput, TheSummaryWaitsForAKeyOfItsOwnAfterAnExtendedKey) {
 
 TEST_F(IntakeOutput, OrdinalSuffixesOfThePatientNumber) {
   const std::map<int, std::string> expected = {
-      {1, "1st"},   {2, "2nd"},   {3, "3rd"},   {4, "4th"},   {11, "11th"}, {12, "12th"},
-      {13, "13th"}, {21, "21st"}, {22, "22nd"}, {23, "23rd"}, {31, "31st"}, {111, "111st"},
-      {112, "112nd"}, {113, "113rd"},
+      {1, "1st"},   {2, "2nd"},     {3, "3rd"},     {4, "4th"},     {11, "11th"},
+      {12, "12th"}, {13, "13th"},   {21, "21st"},   {22, "22nd"},   {23, "23rd"},
+      {31, "31st"}, {111, "111st"}, {112, "112nd"}, {113, "113rd"},
   };
   const std::vector<std::string> zeros6(6, ""), zeros7(7, "");
   for (int patient = 1; patient <= 113; ++patient) {
@@ -453,7 +487,8 @@ TEST_F(IntakeOutput, OrdinalSuffixesOfThePatientNumber) {
   std::map<int, std::string> seen;
   for (const Frame& frame : keys.Frames()) {
     if (Text(frame, 1, 2, 12) != "\xB3  OUTPUT  \xB3") continue;  // the output sheet names the same
-    std::string tag = Text(frame, 43, 2, 6);  // the red tag: a blank, the number, its suffix, a blank
+    std::string tag =
+        Text(frame, 43, 2, 6);  // the red tag: a blank, the number, its suffix, a blank
     tag.erase(tag.find(' '));
     if (expected.count(std::stoi(tag))) seen[std::stoi(tag)] = tag;
   }

@@ -42,10 +42,18 @@ std::vector<std::string> ExpectedMainMenu() {
   rows[6] = RowOf({{1, kSide}, {24, kBoxInside}, {80, kSide}});
   rows[7] = RowOf({{1, kSide}, {24, "\xC0" + std::string(28, '\xC4') + "\xD9"}, {80, kSide}});
   rows[9] = RowOf({{1, kSide}, {32, "Version 2.1E"}, {80, kSide}});
-  rows[14] = RowOf({{1, kSide}, {9, "<1>  Tally Intake & Output"}, {44, "<5>  Conversions"}, {80, kSide}});
-  rows[16] = RowOf({{1, kSide}, {9, "<2>  Drug Dosages"}, {44, "<6>  Desirable Body Weight"}, {80, kSide}});
-  rows[18] = RowOf({{1, kSide}, {9, "<3>  I.V. Flow Rates (Standard)"}, {44, "<7>  Enteral Feedings"}, {80, kSide}});
-  rows[20] = RowOf({{1, kSide}, {9, "<4>  I.V. Flow Rates (Mcg/Kg/Min)"}, {44, "<8>  Notes and Instructions"}, {80, kSide}});
+  rows[14] =
+      RowOf({{1, kSide}, {9, "<1>  Tally Intake & Output"}, {44, "<5>  Conversions"}, {80, kSide}});
+  rows[16] = RowOf(
+      {{1, kSide}, {9, "<2>  Drug Dosages"}, {44, "<6>  Desirable Body Weight"}, {80, kSide}});
+  rows[18] = RowOf({{1, kSide},
+                    {9, "<3>  I.V. Flow Rates (Standard)"},
+                    {44, "<7>  Enteral Feedings"},
+                    {80, kSide}});
+  rows[20] = RowOf({{1, kSide},
+                    {9, "<4>  I.V. Flow Rates (Mcg/Kg/Min)"},
+                    {44, "<8>  Notes and Instructions"},
+                    {80, kSide}});
   rows[22] = RowOf({{1, kSide}, {24, "Utilities for Clinical Nurses"}, {80, kSide}});
   rows[24] = "\xC8" + std::string(78, '\xCD') + "\xBC";
   rows[24].replace(14, 52, "[ Press Key of Your Choice or <F10> to Exit to DOS ]");
@@ -87,13 +95,27 @@ TEST(MainMenu, DrawsTheWholeScreen) {
 
 TEST(MainMenu, EveryKeyThatIsNotAChoiceRingsOnceAndTheMenuWaits) {
   const std::vector<console::Key> refused = {
-      script::Char('a'), script::Char('Q'), script::Char('0'), script::Char('9'),
-      script::kEnter,    script::kEscape,   script::kCtrlC,    script::F(1),
-      script::F(12),     script::kUp,       script::kPageDown, script::Alt('x'),
-      script::Alt('n'),  script::Char('\xE9'),
+      script::Char('a'),
+      script::Char('Q'),
+      script::Char('0'),
+      script::Char('9'),
+      script::kEnter,
+      script::kEscape,
+      script::kCtrlC,
+      script::F(1),
+      script::F(12),
+      script::kUp,
+      script::kPageDown,
+      script::Alt('x'),
+      script::Alt('n'),
+      script::Char('\xE9'),
       // Modules not yet in the program.
-      script::Char('2'), script::Char('3'), script::Char('4'), script::Char('5'),
-      script::Char('6'), script::Char('7'),
+      script::Char('2'),
+      script::Char('3'),
+      script::Char('4'),
+      script::Char('5'),
+      script::Char('6'),
+      script::Char('7'),
   };
   for (const console::Key key : refused) {
     script::ScriptedConsole keys;

@@ -13,13 +13,17 @@ std::string RowText(const console::Frame& frame, int row) { return Trimmed(Row(f
 
 TEST(Notes, ThreePagesEachTurnedByAnyKey) {
   script::ScriptedConsole keys;
-  keys.Press(script::Char('8')).Press(script::kEnter).Press(script::kEscape).Press(script::Char('z'));
+  keys.Press(script::Char('8'))
+      .Press(script::kEnter)
+      .Press(script::kEscape)
+      .Press(script::Char('z'));
   EXPECT_FALSE(script::RunProgram(keys).has_value());
   const auto& frames = keys.Frames();
   ASSERT_EQ(frames.size(), 5u);  // menu, three pages, menu
 
   const console::Frame& one = frames[1];
-  EXPECT_EQ(RowText(one, 1), "Vireldon (tm) consists of 7 modules that nurses in clinical practice");
+  EXPECT_EQ(RowText(one, 1),
+            "Vireldon (tm) consists of 7 modules that nurses in clinical practice");
   EXPECT_EQ(RowText(one, 3), "");
   EXPECT_EQ(RowText(one, 5), "(\"I & O\") sheets.");
   EXPECT_EQ(RowText(one, 7),
@@ -31,8 +35,10 @@ TEST(Notes, ThreePagesEachTurnedByAnyKey) {
   EXPECT_EQ(RowText(one, 24), "[ Press Any Key to Continue ]");
 
   const console::Frame& two = frames[2];
-  EXPECT_EQ(RowText(two, 1), "Module 5 instantly displays all of the conversions for temperature, weight,");
-  EXPECT_EQ(RowText(two, 10), "in the program by pressing the <Shift> and <PrtSc> keys simultaneously.");
+  EXPECT_EQ(RowText(two, 1),
+            "Module 5 instantly displays all of the conversions for temperature, weight,");
+  EXPECT_EQ(RowText(two, 10),
+            "in the program by pressing the <Shift> and <PrtSc> keys simultaneously.");
   EXPECT_EQ(RowText(two, 11), "");
 
   const console::Frame& three = frames[3];

@@ -8,13 +8,16 @@
 namespace script {
 
 Key Alt(char letter) {
-  static constexpr std::string_view kTop = "qwertyuiop";  // scan codes 16-25
+  static constexpr std::string_view kTop = "qwertyuiop";    // scan codes 16-25
   static constexpr std::string_view kMiddle = "asdfghjkl";  // 30-38
-  static constexpr std::string_view kBottom = "zxcvbnm";  // 44-50
+  static constexpr std::string_view kBottom = "zxcvbnm";    // 44-50
   const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-  if (const auto i = kTop.find(c); i != std::string_view::npos) return Extended(static_cast<std::uint8_t>(16 + i));
-  if (const auto i = kMiddle.find(c); i != std::string_view::npos) return Extended(static_cast<std::uint8_t>(30 + i));
-  if (const auto i = kBottom.find(c); i != std::string_view::npos) return Extended(static_cast<std::uint8_t>(44 + i));
+  if (const auto i = kTop.find(c); i != std::string_view::npos)
+    return Extended(static_cast<std::uint8_t>(16 + i));
+  if (const auto i = kMiddle.find(c); i != std::string_view::npos)
+    return Extended(static_cast<std::uint8_t>(30 + i));
+  if (const auto i = kBottom.find(c); i != std::string_view::npos)
+    return Extended(static_cast<std::uint8_t>(44 + i));
   throw std::invalid_argument("not a letter");
 }
 
@@ -64,10 +67,16 @@ std::string Text(const console::Frame& frame, int column, int row, int length) {
   return text;
 }
 
-std::string Row(const console::Frame& frame, int row) { return Text(frame, 1, row, console::kColumns); }
-std::string Text(int column, int row, int length) { return Text(console::Screen(), column, row, length); }
+std::string Row(const console::Frame& frame, int row) {
+  return Text(frame, 1, row, console::kColumns);
+}
+std::string Text(int column, int row, int length) {
+  return Text(console::Screen(), column, row, length);
+}
 std::string Row(int row) { return Row(console::Screen(), row); }
-console::Attribute AttributeAt(int column, int row) { return console::Screen().At(column, row).attribute; }
+console::Attribute AttributeAt(int column, int row) {
+  return console::Screen().At(column, row).attribute;
+}
 
 std::string Trimmed(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);

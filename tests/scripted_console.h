@@ -41,7 +41,7 @@ class ScriptedConsole : public console::Device {
   // Each call adds one batch of keys. A batch reaches the program when it waits
   // for a key with none ready; the keys of one batch are typed ahead of each
   // other, so they are there for KeyWaiting.
-  ScriptedConsole& Type(std::string_view text);  // one batch of characters
+  ScriptedConsole& Type(std::string_view text);   // one batch of characters
   ScriptedConsole& Press(Key key);                // one batch of one key
   ScriptedConsole& Batch(std::vector<Key> keys);  // one batch of these keys
   // Each character of the text, or each key, in a batch of its own.
@@ -93,8 +93,8 @@ bool RunProcedure(ScriptedConsole& keys, Procedure procedure) {
 }
 
 // Reading the screen. Texts are code page 437 bytes.
-std::string Row(int row);                                // all 80 cells of a row
-std::string Text(int column, int row, int length);       // `length` cells from a position
+std::string Row(int row);                           // all 80 cells of a row
+std::string Text(int column, int row, int length);  // `length` cells from a position
 std::string Row(const console::Frame& frame, int row);
 std::string Text(const console::Frame& frame, int column, int row, int length);
 console::Attribute AttributeAt(int column, int row);
