@@ -17,11 +17,11 @@ using script::ScriptedConsole;
 using script::Text;
 using script::Trimmed;
 
-const Attribute kWhiteOnBlack = MakeAttribute(15, 0);
-const Attribute kWhiteOnMagenta = MakeAttribute(15, 5);
-const Attribute kWhiteOnGreen = MakeAttribute(15, 2);
-const Attribute kYellowOnBlue = MakeAttribute(14, 1);
-const Attribute kWhiteOnRed = MakeAttribute(15, 4);
+using script::kWhiteOnBlack;
+using script::kWhiteOnMagenta;
+using script::kWhiteOnGreen;
+using script::kYellowOnBlue;
+using script::kWhiteOnRed;
 
 const std::string kZeroOrQuit = "[ Press <Return> to Enter Zero (0).  Enter <Q> to <Q>uit ]";
 const std::string kZeroCorrectOrQuit =

@@ -12,10 +12,10 @@ using console::Attribute;
 using console::MakeAttribute;
 using script::Row;
 
-const Attribute kWhiteOnBlack = MakeAttribute(15, 0);
-const Attribute kWhiteOnMagenta = MakeAttribute(15, 5);
-const Attribute kYellowOnBlue = MakeAttribute(14, 1);
-const Attribute kWhiteOnRed = MakeAttribute(15, 4);
+using script::kWhiteOnBlack;
+using script::kWhiteOnMagenta;
+using script::kYellowOnBlue;
+using script::kWhiteOnRed;
 
 // An 80-character row built from texts placed at columns.
 struct Placed {

@@ -92,6 +92,13 @@ bool RunProcedure(ScriptedConsole& keys, Procedure procedure) {
   }
 }
 
+// The attributes of the colour schemes, as the tests expect them in the cells.
+inline constexpr console::Attribute kWhiteOnBlack = console::MakeAttribute(15, 0);
+inline constexpr console::Attribute kWhiteOnMagenta = console::MakeAttribute(15, 5);
+inline constexpr console::Attribute kWhiteOnGreen = console::MakeAttribute(15, 2);
+inline constexpr console::Attribute kYellowOnBlue = console::MakeAttribute(14, 1);
+inline constexpr console::Attribute kWhiteOnRed = console::MakeAttribute(15, 4);
+
 // Reading the screen. Texts are code page 437 bytes.
 std::string Row(int row);                           // all 80 cells of a row
 std::string Text(int column, int row, int length);  // `length` cells from a position
