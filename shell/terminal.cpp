@@ -1,0 +1,457 @@
+// The terminal back end, on termios and ANSI escape sequences.
+//
+// The device owns the terminal from Open until it is destroyed: raw mode, the
+// alternate screen, autowrap off. Whatever ends the program (F10, a signal, a
+// crash, a hang-up) puts the terminal back as it was found. Signal handlers
+// only restore the terminal or raise a flag and wake the key wait through a
+// self-pipe; repaints happen in the wait loop.
+#include "shell/terminal.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "shell/key_decoder.h"
+#include "shell/screen_writer.h"
+
+#ifdef __linux__
+#include <linux/kd.h>
+#endif
+
+namespace terminal {
+namespace {
+
+using screen_writer::Glyphs;
+
+// Alternate screen on (the user's screen comes back untouched at exit),
+// autowrap off (writing the last column must not scroll), cursor shown.
+constexpr std::string_view kEnterScreen = "\x1b[?1049h\x1b[?7l\x1b[?25h";
+// Attributes reset, cursor shown, autowrap on, alternate screen left.
+constexpr std::string_view kLeaveScreen = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
+
+// Signals that end the program: asked for, and crashes.
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Signals served while the program runs.
+constexpr int kServedSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
+
+// What the signal handlers need, set up before they are installed.
+int inputFd = -1;
+int outputFd = -1;
+bool ownsFd = false;  // /dev/tty was opened here, rather than standard input used
+termios foundSettings{};
+bool onVirtualConsole = false;
+volatile std::sig_atomic_t terminalTaken = 0;  // raw mode and alternate screen in force
+volatile std::sig_atomic_t resizeRequested = 0;
+volatile std::sig_atomic_t resumeRequested = 0;
+int wakeRead = -1;  // the self-pipe that wakes the key wait when a signal arrives
+int wakeWrite = -1;
+
+struct sigaction previousActions[NSIG];
+
+void StopSound() {
+#ifdef __linux__
+  if (onVirtualConsole) ioctl(outputFd, KIOCSOUND, 0);
+#endif
+}
+
+// Async-signal-safe: write() and tcsetattr() only.
+void RestoreTerminal() {
+  if (!terminalTaken) return;
+  terminalTaken = 0;
+  StopSound();
+  [[maybe_unused]] const ssize_t ignored =
+      write(outputFd, kLeaveScreen.data(), kLeaveScreen.size());
+  tcsetattr(inputFd, TCSANOW, &foundSettings);
+}
+
+void Wake() {
+  const int savedErrno = errno;
+  [[maybe_unused]] const ssize_t ignored = write(wakeWrite, "", 1);
+  errno = savedErrno;
+}
+
+// Restores the terminal, then lets the signal do what it would have done.
+void OnFatalSignal(int number) {
+  const int savedErrno = errno;
+  RestoreTerminal();
+  signal(number, SIG_DFL);
+  raise(number);  // pending until this handler returns, as the signal is blocked here
+  errno = savedErrno;
+}
+
+void InstallHandler(int number, void (*handler)(int));
+
+// Ctrl-Z cannot stop the program (ISIG is off), but `kill -TSTP` can: the
+// terminal is put back first, and taken again when the program continues. In
+// an orphaned process group the stop is discarded and the program goes on at
+// once, taking the terminal again just the same.
+void OnStop(int) {
+  const int savedErrno = errno;
+  RestoreTerminal();
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);  // the process stops here until SIGCONT
+  InstallHandler(SIGTSTP, OnStop);
+  resumeRequested = 1;
+  Wake();
+  errno = savedErrno;
+}
+
+void OnContinue(int) {
+  if (!terminalTaken) resumeRequested = 1;
+  Wake();
+}
+
+void OnResize(int) {
+  resizeRequested = 1;
+  Wake();
+}
+
+void InstallHandler(int number, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(number, &action, nullptr);
+}
+
+void InstallHandlers() {
+  for (const int number : kEndSignals) {
+    sigaction(number, nullptr, &previousActions[number]);
+    // One that was ignored when the program started (nohup, a background
+    // job) stays ignored.
+    if (previousActions[number].sa_handler != SIG_IGN) InstallHandler(number, OnFatalSignal);
+  }
+  for (const int number : kCrashSignals) {
+    sigaction(number, nullptr, &previousActions[number]);
+    InstallHandler(number, OnFatalSignal);
+  }
+  for (const int number : kServedSignals) sigaction(number, nullptr, &previousActions[number]);
+  InstallHandler(SIGTSTP, OnStop);
+  InstallHandler(SIGCONT, OnContinue);
+  InstallHandler(SIGWINCH, OnResize);
+}
+
+void RemoveHandlers() {
+  for (const int number : kEndSignals) sigaction(number, &previousActions[number], nullptr);
+  for (const int number : kCrashSignals) sigaction(number, &previousActions[number], nullptr);
+  for (const int number : kServedSignals) sigaction(number, &previousActions[number], nullptr);
+}
+
+// The terminal's settings for the program: every key arrives as its bytes, at
+// once, and output goes out exactly as written.
+termios RawSettings(const termios& found) {
+  termios raw = found;
+  raw.c_iflag &= ~IXON;    // Ctrl-S and Ctrl-Q are keys, not flow control
+  raw.c_iflag &= ~ICRNL;   // Enter arrives as CR, Ctrl-J as LF
+  raw.c_iflag &= ~INLCR;   // LF is not turned into CR
+  raw.c_iflag &= ~IGNCR;   // CR is not dropped
+  raw.c_iflag &= ~BRKINT;  // a break does not interrupt the program
+  raw.c_iflag &= ~ISTRIP;  // the eighth bit of typed UTF-8 is kept
+  raw.c_iflag &= ~INPCK;   // no parity checking
+  raw.c_oflag &= ~OPOST;   // no output translation: LF moves down only
+  raw.c_lflag &= ~ECHO;    // keys are not echoed; the program draws what it wants
+  raw.c_lflag &= ~ICANON;  // keys arrive one by one, not a line at a time
+  raw.c_lflag &= ~ISIG;    // Ctrl-C, Ctrl-Z, Ctrl-\ are keys, never signals
+  raw.c_lflag &= ~IEXTEN;  // Ctrl-V and Ctrl-O are keys
+  raw.c_cflag |= CS8;      // eight-bit characters
+  raw.c_cc[VMIN] = 1;      // a read returns as soon as one byte is there
+  raw.c_cc[VTIME] = 0;     // and waits with no timer of its own
+  return raw;
+}
+
+bool TakeTerminal() {
+  if (tcgetattr(inputFd, &foundSettings) != 0) return false;
+  const termios raw = RawSettings(foundSettings);
+  if (tcsetattr(inputFd, TCSANOW, &raw) != 0) return false;
+  terminalTaken = 1;
+  return true;
+}
+
+std::int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// The terminal is gone (hung up, closed): there is nobody to show anything to.
+[[noreturn]] void TerminalGone() {
+  RestoreTerminal();
+  std::exit(1);
+}
+
+void WriteAll(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(outputFd, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    } else if (written < 0 && errno == EAGAIN) {
+      pollfd ready{outputFd, POLLOUT, 0};
+      poll(&ready, 1, -1);
+    } else if (written < 0 && errno != EINTR) {
+      TerminalGone();
+    }
+  }
+}
+
+void DrainWakePipe() {
+  char bytes[64];
+  while (read(wakeRead, bytes, sizeof bytes) > 0) {
+  }
+}
+
+// Closes what Open opened.
+void Release() {
+  if (wakeRead >= 0) close(wakeRead);
+  if (wakeWrite >= 0) close(wakeWrite);
+  if (ownsFd) close(inputFd);
+  inputFd = outputFd = wakeRead = wakeWrite = -1;
+  ownsFd = false;
+}
+
+bool IsUtf8Locale() {
+  std::setlocale(LC_CTYPE, "");
+  std::string codeset = nl_langinfo(CODESET);
+  std::transform(codeset.begin(), codeset.end(), codeset.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
+  return codeset == "utf-8" || codeset == "utf8";
+}
+
+class TerminalDevice final : public console::Device {
+ public:
+  explicit TerminalDevice(Glyphs glyphs) : writer_(glyphs) {}
+  ~TerminalDevice() override;
+
+  void Present(const console::Frame& frame) override;
+  std::optional<console::Key> ReadKey(bool wait) override;
+  void Bell() override;
+  void StartTone(int hertz) override;
+  void StopTone() override;
+  void Pause(int milliseconds) override;
+
+  // Serves the start-up size check like a resize.
+  void Start() { resizeRequested = 1; }
+
+ private:
+  void ServeSignals();
+  void CheckSize();
+  void FlushBells();
+  bool WaitForInput(int timeoutMs);
+
+  screen_writer::ScreenWriter writer_;
+  keys::KeyDecoder decoder_;
+  console::Frame last_{};
+  bool haveFrame_ = false;
+  bool tooSmall_ = false;
+  int bells_ = 0;
+};
+
+TerminalDevice::~TerminalDevice() {
+  FlushBells();
+  RestoreTerminal();
+  RemoveHandlers();
+  Release();
+}
+
+void TerminalDevice::Present(const console::Frame& frame) {
+  ServeSignals();
+  last_ = frame;
+  haveFrame_ = true;
+  std::string bytes = tooSmall_ ? std::string() : writer_.Update(frame);
+  bytes.append(static_cast<std::size_t>(bells_), '\a');
+  bells_ = 0;
+  WriteAll(bytes);
+}
+
+// The next key: decoded from bytes already read, or waited for in poll() on the
+// terminal and the self-pipe, with a timeout only while the decoder holds an
+// Escape or an unfinished sequence that must be settled in time.
+std::optional<console::Key> TerminalDevice::ReadKey(bool wait) {
+  FlushBells();
+  for (;;) {
+    ServeSignals();
+    const std::int64_t now = NowMs();
+    if (auto key = decoder_.Next(now)) return key;
+    int timeoutMs = -1;
+    if (!wait) {
+      timeoutMs = 0;
+    } else if (const auto deadline = decoder_.Deadline()) {
+      // At least a millisecond, so a deadline that has just been reached can
+      // never turn this loop into a spin.
+      timeoutMs = static_cast<int>(std::clamp<std::int64_t>(*deadline - now, 1, INT_MAX));
+    }
+    if (!WaitForInput(timeoutMs) && !wait) return decoder_.Next(NowMs());
+  }
+}
+
+// Polls once; true when bytes came in or a signal needs serving.
+bool TerminalDevice::WaitForInput(int timeoutMs) {
+  pollfd fds[2] = {{inputFd, POLLIN, 0}, {wakeRead, POLLIN, 0}};
+  const int ready = poll(fds, 2, timeoutMs);
+  if (ready < 0) {
+    if (errno == EINTR || errno == EAGAIN) return true;
+    TerminalGone();
+  }
+  bool happened = false;
+  if (fds[1].revents & POLLIN) {
+    DrainWakePipe();
+    happened = true;
+  }
+  if (fds[0].revents & POLLIN) {
+    char bytes[256];
+    const ssize_t count = read(inputFd, bytes, sizeof bytes);
+    if (count > 0) {
+      decoder_.Feed(std::string_view(bytes, static_cast<std::size_t>(count)), NowMs());
+      return true;
+    }
+    // End of file or EIO: the terminal hung up.
+    if (count == 0 || (errno != EINTR && errno != EAGAIN)) TerminalGone();
+    return true;
+  }
+  if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) TerminalGone();
+  return happened;
+}
+
+// A bell rung after the screen changed must sound after the change is drawn,
+// so it waits for the next frame; one rung on a screen already shown goes out
+// at once.
+void TerminalDevice::Bell() {
+  ++bells_;
+  const console::Frame& screen = console::Screen();
+  const bool nothingToDraw = tooSmall_ || (haveFrame_ && screen.cells == last_.cells &&
+                                           screen.cursorColumn == last_.cursorColumn &&
+                                           screen.cursorRow == last_.cursorRow);
+  if (nothingToDraw) FlushBells();
+}
+
+void TerminalDevice::FlushBells() {
+  if (bells_ == 0) return;
+  const std::string bytes(static_cast<std::size_t>(bells_), '\a');
+  bells_ = 0;
+  WriteAll(bytes);
+}
+
+// The Linux console has a speaker tone of its own, set by the tick count of
+// the 1193180 Hz timer; anything else gets the bell.
+void TerminalDevice::StartTone(int hertz) {
+#ifdef __linux__
+  if (onVirtualConsole) {
+    if (hertz > 18) ioctl(outputFd, KIOCSOUND, 1193180 / hertz);
+    return;
+  }
+#endif
+  Bell();
+}
+
+void TerminalDevice::StopTone() { StopSound(); }
+
+// Waits on the self-pipe only: keys typed meanwhile stay in the terminal for
+// the next read, and a resize is still drawn.
+void TerminalDevice::Pause(int milliseconds) {
+  FlushBells();
+  const std::int64_t end = NowMs() + milliseconds;
+  for (std::int64_t left = milliseconds; left > 0; left = end - NowMs()) {
+    pollfd wake{wakeRead, POLLIN, 0};
+    if (poll(&wake, 1, static_cast<int>(left)) > 0) DrainWakePipe();
+    ServeSignals();
+  }
+}
+
+void TerminalDevice::ServeSignals() {
+  if (resumeRequested) {
+    resumeRequested = 0;
+    if (!terminalTaken && TakeTerminal()) WriteAll(kEnterScreen);
+    resizeRequested = 1;
+  }
+  if (resizeRequested) {
+    resizeRequested = 0;
+    CheckSize();
+  }
+}
+
+// Smaller than 80x25, the screen cannot be shown: a notice asks for more room
+// until there is. Larger, the screen sits at the top left.
+void TerminalDevice::CheckSize() {
+  winsize size{};
+  const bool known = ioctl(outputFd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0;
+  tooSmall_ = known && (size.ws_col < console::kColumns || size.ws_row < console::kRows);
+  writer_.Invalidate();
+  if (tooSmall_) {
+    WriteAll(
+        std::string("\x1b[0m\x1b[2J\x1b[HPlease make this window\r\nat least 80 x 25 (it is ") +
+        std::to_string(size.ws_col) + " x " + std::to_string(size.ws_row) + ")");
+  } else if (haveFrame_) {
+    WriteAll(writer_.Update(last_));
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<console::Device> Open(std::string& error) {
+  if (inputFd >= 0) {
+    error = "the terminal is already open";
+    return nullptr;
+  }
+  const int fd = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  if (fd >= 0) {
+    inputFd = outputFd = fd;
+    ownsFd = true;
+  } else if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    inputFd = STDIN_FILENO;
+    outputFd = STDOUT_FILENO;
+    ownsFd = false;
+  } else {
+    error = "no terminal to run in (start it from a terminal window)";
+    return nullptr;
+  }
+  int wake[2];
+  if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+    error = std::string("cannot make a pipe: ") + std::strerror(errno);
+    Release();
+    return nullptr;
+  }
+  wakeRead = wake[0];
+  wakeWrite = wake[1];
+#ifdef __linux__
+  int keyboardType = 0;
+  onVirtualConsole = ioctl(outputFd, KDGKBTYPE, &keyboardType) == 0;
+#endif
+  const Glyphs glyphs = IsUtf8Locale() ? Glyphs::Utf8 : Glyphs::Ascii;
+
+  InstallHandlers();
+  // Anything that leaves through exit() rather than through the device's
+  // destruction still gets its terminal back.
+  static const bool atExitSet = std::atexit(RestoreTerminal) == 0;
+  (void)atExitSet;
+  if (!TakeTerminal()) {
+    error = std::string("cannot set up the terminal: ") + std::strerror(errno);
+    RemoveHandlers();
+    Release();
+    return nullptr;
+  }
+  WriteAll(kEnterScreen);
+  auto device = std::make_unique<TerminalDevice>(glyphs);
+  device->Start();
+  return device;
+}
+
+}  // namespace terminal

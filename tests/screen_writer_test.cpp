@@ -1,0 +1,527 @@
+// The screen writer checked against a small model of a terminal: whatever the
+// frames, the bytes must leave the terminal showing exactly the last frame.
+#include "shell/screen_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/cp437.h"
+
+namespace {
+
+using console::Cell;
+using console::Frame;
+using console::kColumns;
+using console::kRows;
+using console::MakeAttribute;
+using screen_writer::Glyphs;
+using screen_writer::ScreenWriter;
+
+// Console colours have blue in bit 0 and red in bit 2, ANSI the other way round.
+int SwapRedAndBlue(int colour) { return (colour & 2) | ((colour & 1) << 2) | ((colour & 4) >> 2); }
+
+// The first code point of a UTF-8 string.
+char32_t DecodeUtf8(std::string_view bytes) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  if (byte(0) < 0x80) return byte(0);
+  if (byte(0) < 0xE0) return ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F);
+  return ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
+}
+
+bool IsBlank(const Cell& cell) {
+  return cell.character == ' ' || cell.character == 0 || cell.character == 255;
+}
+
+// An 80x25 terminal with autowrap off that understands just the sequences a
+// writer may use. Colours are kept in console numbering; -1 is the terminal's
+// own default colour, which a writer must never rely on. After the last
+// column is written, real terminals differ on where the cursor is, so the
+// model marks it lost and counts any use of it before an absolute move as a
+// fault.
+class ModelTerminal {
+ public:
+  struct Pen {
+    int text = -1;
+    int background = -1;
+    bool blink = false;
+  };
+  struct ModelCell {
+    char32_t glyph = U'?';
+    Pen pen;
+  };
+
+  void Feed(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size();) i = Step(bytes, i);
+  }
+
+  // A terminal in a state nobody knows: junk on the screen, odd colours, the
+  // cursor anywhere.
+  void Scramble(std::mt19937& random) {
+    for (ModelCell& cell : cells_)
+      cell = ModelCell{U'#', Pen{int(random() % 16), int(random() % 8), true}};
+    pen_ = Pen{int(random() % 16), int(random() % 8), true};
+    lost_ = true;
+  }
+
+  const ModelCell& At(int column, int row) const {
+    return cells_[(row - 1) * kColumns + column - 1];
+  }
+  int Column() const { return column_; }
+  int Row() const { return row_; }
+  bool CursorLost() const { return lost_; }
+  const std::vector<std::string>& Faults() const { return faults_; }
+
+ private:
+  ModelCell& At(int column, int row) { return cells_[(row - 1) * kColumns + column - 1]; }
+
+  void Fault(std::string what) { faults_.push_back(std::move(what)); }
+  void NeedPosition(const char* what) {
+    if (lost_) Fault(std::string(what) + " with the cursor position unknown");
+  }
+
+  std::size_t Step(std::string_view bytes, std::size_t i) {
+    const unsigned char byte = static_cast<unsigned char>(bytes[i]);
+    if (byte == 0x1B) return ControlSequence(bytes, i);
+    if (byte == '\r') {
+      NeedPosition("CR");
+      column_ = 1;
+    } else if (byte == '\n') {
+      NeedPosition("LF");
+      if (row_ == kRows) Fault("LF on the bottom row scrolls");
+      row_ = std::min(row_ + 1, kRows);
+    } else if (byte == '\b') {
+      NeedPosition("BS");
+      if (column_ == 1) Fault("BS in column 1");
+      column_ = std::max(column_ - 1, 1);
+    } else if (byte < 0x20 || byte == 0x7F) {
+      Fault("control byte " + std::to_string(byte));
+    } else {
+      const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+      Print(DecodeUtf8(bytes.substr(i, length)));
+      return i + length;
+    }
+    return i + 1;
+  }
+
+  void Print(char32_t glyph) {
+    NeedPosition("printing");
+    At(column_, row_) = ModelCell{glyph, pen_};
+    if (column_ < kColumns) {
+      ++column_;
+    } else {
+      lost_ = true;
+    }
+  }
+
+  std::size_t ControlSequence(std::string_view bytes, std::size_t i) {
+    if (i + 1 >= bytes.size() || bytes[i + 1] != '[') {
+      Fault("ESC not followed by [");
+      return i + 1;
+    }
+    std::vector<int> parameters{-1};
+    std::size_t j = i + 2;
+    for (; j < bytes.size(); ++j) {
+      const char c = bytes[j];
+      if (c >= '0' && c <= '9') {
+        parameters.back() = std::max(parameters.back(), 0) * 10 + (c - '0');
+      } else if (c == ';') {
+        parameters.push_back(-1);
+      } else {
+        break;
+      }
+    }
+    if (j == bytes.size()) {
+      Fault("unfinished control sequence");
+      return j;
+    }
+    Apply(bytes[j], parameters);
+    return j + 1;
+  }
+
+  void Apply(char final, const std::vector<int>& parameters) {
+    const auto parameter = [&](std::size_t k, int otherwise) {
+      return k < parameters.size() && parameters[k] > 0 ? parameters[k] : otherwise;
+    };
+    const int n = parameter(0, 1);
+    switch (final) {
+      case 'H':
+        row_ = std::clamp(parameter(0, 1), 1, kRows);
+        column_ = std::clamp(parameter(1, 1), 1, kColumns);
+        lost_ = false;
+        return;
+      case 'G':
+        NeedPosition("CHA");
+        column_ = std::clamp(n, 1, kColumns);
+        return;
+      case 'C':
+        NeedPosition("CUF");
+        column_ = std::min(column_ + n, kColumns);
+        return;
+      case 'D':
+        NeedPosition("CUB");
+        column_ = std::max(column_ - n, 1);
+        return;
+      case 'A':
+        NeedPosition("CUU");
+        row_ = std::max(row_ - n, 1);
+        return;
+      case 'B':
+        NeedPosition("CUD");
+        row_ = std::min(row_ + n, kRows);
+        return;
+      case 'J':
+        if (parameters[0] != 2) Fault("ED other than 2");
+        for (ModelCell& cell : cells_) cell = Erased();
+        return;
+      case 'K':
+        NeedPosition("EL");
+        if (parameters[0] > 0) Fault("EL other than 0");
+        for (int x = column_; x <= kColumns; ++x) At(x, row_) = Erased();
+        return;
+      case 'X':
+        NeedPosition("ECH");
+        for (int x = column_; x < column_ + n && x <= kColumns; ++x) At(x, row_) = Erased();
+        return;
+      case 'm':
+        for (const int code : parameters) Select(std::max(code, 0));
+        return;
+      default: Fault(std::string("unknown sequence final ") + final);
+    }
+  }
+
+  // Erasing fills with the current background, as xterm, tmux and the Linux
+  // console do.
+  ModelCell Erased() const { return ModelCell{U' ', Pen{-1, pen_.background, false}}; }
+
+  void Select(int code) {
+    if (code == 0) {
+      pen_ = Pen{};
+    } else if (code >= 30 && code <= 37) {
+      pen_.text = SwapRedAndBlue(code - 30);
+    } else if (code >= 90 && code <= 97) {
+      pen_.text = 8 + SwapRedAndBlue(code - 90);
+    } else if (code >= 40 && code <= 47) {
+      pen_.background = SwapRedAndBlue(code - 40);
+    } else if (code == 5) {
+      pen_.blink = true;
+    } else if (code == 25) {
+      pen_.blink = false;
+    } else {
+      Fault("SGR " + std::to_string(code));
+    }
+  }
+
+  std::array<ModelCell, kColumns * kRows> cells_{};
+  Pen pen_;
+  int column_ = 1;
+  int row_ = 1;
+  bool lost_ = true;
+  std::vector<std::string> faults_;
+};
+
+char32_t ExpectedGlyph(std::uint8_t code, Glyphs glyphs) {
+  if (glyphs == Glyphs::Ascii) return static_cast<unsigned char>(cp437::ToAscii(code));
+  return DecodeUtf8(cp437::ToUtf8(code));
+}
+
+// Where the model differs from the frame, as text for the failure message;
+// empty when it shows the frame exactly (blanks by their background only).
+std::string Differences(const ModelTerminal& terminal, const Frame& frame, Glyphs glyphs) {
+  std::string differences;
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const Cell& want = frame.At(column, row);
+      const ModelTerminal::ModelCell& got = terminal.At(column, row);
+      const int background = console::BackgroundOf(want.attribute);
+      const bool same = IsBlank(want) ? got.glyph == U' ' && got.pen.background == background
+                                      : got.glyph == ExpectedGlyph(want.character, glyphs) &&
+                                            got.pen.text == console::TextColourOf(want.attribute) &&
+                                            got.pen.background == background &&
+                                            got.pen.blink == console::BlinkOf(want.attribute);
+      if (!same && differences.size() < 400) {
+        differences += "(" + std::to_string(column) + "," + std::to_string(row) + ") ";
+      }
+    }
+  }
+  if (terminal.CursorLost() || terminal.Column() != frame.cursorColumn ||
+      terminal.Row() != frame.cursorRow) {
+    differences +=
+        "cursor at " + std::to_string(terminal.Column()) + "," + std::to_string(terminal.Row());
+  }
+  for (const std::string& fault : terminal.Faults()) differences += fault + "; ";
+  return differences;
+}
+
+// Random edits of the kinds the program makes: runs of text, coloured boxes,
+// whole-screen clears, single cells, cursor moves.
+void Edit(Frame& frame, std::mt19937& random) {
+  const auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  // Mostly the few colour pairs a real screen uses, so that neighbouring cells
+  // often share a text colour or a background; now and then any attribute.
+  constexpr std::array<console::Attribute, 6> kPalette = {
+      MakeAttribute(7, 0),  MakeAttribute(15, 1), MakeAttribute(14, 1),
+      MakeAttribute(15, 0), MakeAttribute(0, 3),  MakeAttribute(15, 0, true)};
+  const auto attribute = [&] {
+    if (pick(0, 4) != 0) return kPalette[pick(0, 5)];
+    return MakeAttribute(pick(0, 15), pick(0, 7), pick(0, 9) == 0);
+  };
+  constexpr std::array<std::uint8_t, 3> kBlanks = {' ', 0, 255};
+  switch (pick(0, 9)) {
+    case 0:
+    case 1:
+    case 2: {  // a run of text, any codes at all, controls included
+      const int column = pick(1, kColumns);
+      const int row = pick(1, kRows);
+      const console::Attribute a = attribute();
+      const int length = pick(1, 30);
+      for (int i = 0; i < length && column + i <= kColumns; ++i) {
+        frame.At(column + i, row) =
+            Cell{static_cast<std::uint8_t>(pick(0, 3) == 0 ? pick(0, 255) : pick('a', 'z')), a};
+      }
+      break;
+    }
+    case 3:
+    case 4: {  // a box of blanks in one colour
+      const int left = pick(1, kColumns);
+      const int top = pick(1, kRows);
+      const int right = pick(left, kColumns);
+      const int bottom = pick(top, kRows);
+      const console::Attribute a = attribute();
+      for (int row = top; row <= bottom; ++row) {
+        for (int column = left; column <= right; ++column)
+          frame.At(column, row) = Cell{kBlanks[pick(0, 2)], a};
+      }
+      break;
+    }
+    case 5:
+      if (pick(0, 3) == 0) frame.cells.fill(Cell{kBlanks[pick(0, 2)], attribute()});
+      break;
+    case 6:
+      frame.At(pick(1, kColumns), pick(1, kRows)) =
+          Cell{static_cast<std::uint8_t>(pick(0, 255)), attribute()};
+      break;
+    case 7: {  // two cells a little apart on one row, as when a field is updated
+      const int column = pick(1, kColumns - 4);
+      const int row = pick(1, kRows);
+      frame.At(column, row) = Cell{static_cast<std::uint8_t>(pick('a', 'z')), attribute()};
+      frame.At(column + pick(2, 4), row) =
+          Cell{static_cast<std::uint8_t>(pick('a', 'z')), attribute()};
+      break;
+    }
+    default:
+      frame.cursorColumn = pick(1, kColumns);
+      frame.cursorRow = pick(1, kRows);
+      break;
+  }
+}
+
+void CheckRandomFrames(Glyphs glyphs, unsigned seed, int steps) {
+  std::mt19937 random(seed);
+  ScreenWriter writer(glyphs);
+  ModelTerminal terminal;
+  Frame frame;
+  for (int step = 0; step < steps; ++step) {
+    const int edits = std::uniform_int_distribution<int>(0, 4)(random);
+    for (int i = 0; i < edits; ++i) Edit(frame, random);
+    if (random() % 25 == 0) {
+      writer.Invalidate();
+      terminal.Scramble(random);
+    }
+    const std::string bytes = writer.Update(frame);
+    terminal.Feed(bytes);
+    for (const char byte : bytes) {
+      if (glyphs == Glyphs::Ascii) {
+        ASSERT_LT(static_cast<unsigned char>(byte), 0x80) << "step " << step;
+      }
+    }
+    const std::string differences = Differences(terminal, frame, glyphs);
+    ASSERT_EQ(differences, "") << "step " << step;
+  }
+}
+
+TEST(ScreenWriter, TerminalEndsShowingEveryFrameInUtf8) {
+  CheckRandomFrames(Glyphs::Utf8, 1234, 3000);
+}
+
+TEST(ScreenWriter, TerminalEndsShowingEveryFrameInAscii) {
+  CheckRandomFrames(Glyphs::Ascii, 99, 1500);
+}
+
+// Colour numbers of the console become ANSI colours with red and blue swapped;
+// light colours use the 90s, not bold.
+TEST(ScreenWriter, MapsConsoleColoursToSgrCodes) {
+  struct Case {
+    int text, background;
+    bool blink;
+    const char* sgr;
+  };
+  constexpr Case kCases[] = {
+      {0, 7, false, "\x1b[30;47m"}, {1, 0, false, "\x1b[34m"},  {2, 0, false, "\x1b[32m"},
+      {3, 0, false, "\x1b[36m"},    {4, 0, false, "\x1b[31m"},  {5, 0, false, "\x1b[35m"},
+      {6, 0, false, "\x1b[33m"},    {8, 0, false, "\x1b[90m"},  {9, 0, false, "\x1b[94m"},
+      {10, 0, false, "\x1b[92m"},   {11, 0, false, "\x1b[96m"}, {12, 0, false, "\x1b[91m"},
+      {13, 0, false, "\x1b[95m"},   {14, 0, false, "\x1b[93m"}, {15, 0, false, "\x1b[97m"},
+      {7, 1, false, "\x1b[44m"},    {7, 4, false, "\x1b[41m"},  {7, 3, false, "\x1b[46m"},
+      {7, 6, false, "\x1b[43m"},    {7, 0, true, "\x1b[5m"},    {12, 1, true, "\x1b[91;44;5m"},
+  };
+  for (const Case& c : kCases) {
+    ScreenWriter writer(Glyphs::Utf8);
+    Frame frame;
+    frame.cursorColumn = 2;
+    writer.Update(frame);  // a blank screen, light grey on black
+    frame.At(1, 1) = Cell{'A', MakeAttribute(c.text, c.background, c.blink)};
+    EXPECT_EQ(writer.Update(frame), std::string("\b") + c.sgr + "A")
+        << "colour " << c.text << " on " << c.background;
+  }
+}
+
+TEST(ScreenWriter, SendsOnlyTheSgrPartsThatChange) {
+  ScreenWriter writer(Glyphs::Utf8);
+  Frame frame;
+  frame.cursorColumn = 4;
+  writer.Update(frame);
+  frame.At(1, 1) = Cell{'a', MakeAttribute(14, 1)};
+  frame.At(2, 1) = Cell{'b', MakeAttribute(15, 1)};        // text colour changes only
+  frame.At(3, 1) = Cell{'c', MakeAttribute(15, 1, true)};  // blink only
+  EXPECT_EQ(writer.Update(frame), "\r\x1b[93;44ma\x1b[97mb\x1b[5mc");
+}
+
+// Every code goes out as its glyph: controls 1-31 and 127 as their pictures,
+// so nothing written to a cell can ever act on the terminal.
+TEST(ScreenWriter, SendsNoControlByteFromACell) {
+  for (const Glyphs glyphs : {Glyphs::Utf8, Glyphs::Ascii}) {
+    ScreenWriter writer(glyphs);
+    Frame frame;
+    for (int code = 0; code < 256; ++code) {
+      frame.cells[code * 7] = Cell{static_cast<std::uint8_t>(code), MakeAttribute(7, 0)};
+    }
+    const std::string bytes = writer.Update(frame);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      const unsigned char byte = static_cast<unsigned char>(bytes[i]);
+      if (byte == 0x1B) {
+        ASSERT_EQ(bytes[i + 1], '[');  // only whole control sequences
+        while (!(bytes[i] >= '@' && bytes[i] <= '~' && bytes[i] != '[')) ++i;
+        continue;
+      }
+      EXPECT_TRUE(byte >= 0x20 || byte == '\r' || byte == '\n' || byte == '\b') << int(byte);
+      EXPECT_NE(byte, 0x7F);
+      if (glyphs == Glyphs::Ascii) {
+        EXPECT_LT(byte, 0x80);
+      }
+    }
+  }
+}
+
+TEST(ScreenWriter, FirstPaintClearsInTheCommonBackgroundAndSkipsItsBlanks) {
+  ScreenWriter writer(Glyphs::Utf8);
+  Frame frame;
+  frame.cells.fill(Cell{' ', MakeAttribute(15, 1)});
+  frame.At(5, 3) = Cell{'X', MakeAttribute(14, 1)};
+  frame.At(6, 3) = Cell{' ', MakeAttribute(14, 0)};  // a blank on black is a change
+  frame.cursorColumn = 7;
+  frame.cursorRow = 3;
+  EXPECT_EQ(writer.Update(frame), "\x1b[0;93;44m\x1b[2J\x1b[3;5HX\x1b[40m ");
+  EXPECT_EQ(writer.Update(frame), "");  // nothing changed, cursor already there
+}
+
+TEST(ScreenWriter, ABlankCellChangesOnlyWithItsBackground) {
+  ScreenWriter writer(Glyphs::Utf8);
+  Frame frame;
+  writer.Update(frame);
+  frame.At(10, 10) = Cell{0, MakeAttribute(14, 0, true)};  // still a black blank
+  frame.At(11, 10) = Cell{255, MakeAttribute(3, 0)};
+  EXPECT_EQ(writer.Update(frame), "");
+}
+
+TEST(ScreenWriter, InvalidateRepaintsEverything) {
+  ScreenWriter writer(Glyphs::Utf8);
+  Frame frame;
+  frame.At(2, 2) = Cell{'Q', MakeAttribute(7, 0)};
+  const std::string first = writer.Update(frame);
+  writer.Invalidate();
+  EXPECT_EQ(writer.Update(frame), first);
+}
+
+// A screen like the main menu: a double frame, a title box on blue, the
+// choices, a prompt and a bar at the bottom; about 900 cells differ from a
+// blank black screen.
+Frame MenuLikeScreen() {
+  Frame frame;
+  const auto write = [&frame](int column, int row, std::string_view text, console::Attribute a) {
+    for (const char c : text) frame.At(column++, row) = Cell{static_cast<std::uint8_t>(c), a};
+  };
+  const console::Attribute frameColour = MakeAttribute(11, 0);
+  write(1, 1, "\xC9" + std::string(78, '\xCD') + "\xBB", frameColour);
+  write(1, 24, "\xC8" + std::string(78, '\xCD') + "\xBC", frameColour);
+  for (int row = 2; row <= 23; ++row) {
+    write(1, row, "\xBA", frameColour);
+    write(80, row, "\xBA", frameColour);
+  }
+  const console::Attribute box = MakeAttribute(15, 1);
+  write(24, 3, "\xDA" + std::string(26, '\xC4') + "\xBF", box);
+  for (int row = 4; row <= 7; ++row) write(24, row, "\xB3" + std::string(26, ' ') + "\xB3", box);
+  write(24, 8, "\xC0" + std::string(26, '\xC4') + "\xD9", box);
+  write(33, 5, "Vireldon 1.0", MakeAttribute(14, 1));
+  write(28, 6, "Calculations for nurses", box);
+  write(10, 10, std::string(60, ' '), MakeAttribute(0, 3));
+  write(10, 11, std::string(60, ' '), MakeAttribute(0, 3));
+  write(10, 12, std::string(60, ' '), MakeAttribute(0, 3));
+  write(25, 11, "Select a calculation by number", MakeAttribute(0, 3));
+  const char* choices[] = {"<1>  Tally Intake & Output",
+                           "<5>  Conversions",
+                           "<2>  Drug Dosages",
+                           "<6>  Desirable Body Weight",
+                           "<3>  I.V. Flow Rates (Standard)",
+                           "<7>  Enteral Feedings",
+                           "<4>  I.V. Flow Rates (Mcg/Kg/Min)",
+                           "<8>  Notes and Instructions"};
+  for (int i = 0; i < 8; ++i)
+    write(i % 2 ? 44 : 9, 14 + 2 * (i / 2), choices[i], MakeAttribute(14, 0));
+  write(1, 25, std::string(80, ' '), MakeAttribute(0, 7));
+  write(3, 25, "F10 Exit", MakeAttribute(4, 7));
+  write(3, 23, "Press the number of a calculation, or F10 to leave the program",
+        MakeAttribute(7, 0));
+  write(28, 22, "Enter your choice: ", MakeAttribute(15, 0));
+  frame.cursorColumn = 47;
+  frame.cursorRow = 22;
+  return frame;
+}
+
+TEST(ScreenWriter, FirstPaintOfAMenuScreenStaysSmall) {
+  const Frame frame = MenuLikeScreen();
+  int changed = 0;
+  for (const Cell& cell : frame.cells)
+    changed += !(IsBlank(cell) && console::BackgroundOf(cell.attribute) == 0);
+  ASSERT_GT(changed, 850);
+  ScreenWriter writer(Glyphs::Utf8);
+  const std::string bytes = writer.Update(frame);
+  EXPECT_LT(bytes.size(), 1800u);
+  ModelTerminal terminal;
+  terminal.Feed(bytes);
+  EXPECT_EQ(Differences(terminal, frame, Glyphs::Utf8), "");
+}
+
+// Typing at the prompt right after the screen was painted: the character, and
+// nothing else, goes out; so does each one after it, and a backspace costs
+// three bytes (back, a space, back).
+TEST(ScreenWriter, EchoOfATypedCharacterIsOneByte) {
+  Frame frame = MenuLikeScreen();
+  ScreenWriter writer(Glyphs::Utf8);
+  writer.Update(frame);
+  for (const char c : std::string_view("12")) {
+    frame.At(frame.cursorColumn++, frame.cursorRow) =
+        Cell{static_cast<std::uint8_t>(c), MakeAttribute(15, 0)};
+    EXPECT_EQ(writer.Update(frame), std::string(1, c));
+  }
+  frame.At(--frame.cursorColumn, frame.cursorRow) = Cell{' ', MakeAttribute(15, 0)};
+  EXPECT_EQ(writer.Update(frame), "\b \b");
+}
+
+}  // namespace
