@@ -1,0 +1,808 @@
+// End to end: the built program in a real terminal. Each test starts a private
+// tmux server at 80x25, runs the program in its one pane, types keys with
+// send-keys and reads the screen back with capture-pane, colours included.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr auto kCommandTimeout = 5s;
+// The screen counts as drawn once a capture has not changed for this long.
+constexpr auto kStillFor = 150ms;
+constexpr auto kScreenTimeout = 5s;
+constexpr auto kBellTimeout = 3s;
+constexpr auto kPollInterval = 15ms;
+constexpr std::string_view kSession = "e2e";
+
+constexpr int kColumns = 80;
+constexpr int kRows = 25;
+
+// The colours as the terminal receives them. The console's colour numbers have
+// red and blue swapped against ANSI order, so console blue 1 is ANSI 34/44 and
+// console red 4 is ANSI 31/41.
+namespace ansi {
+constexpr int kNotChecked = 0;
+constexpr int kRed = 31;
+constexpr int kLightGrey = 37;
+constexpr int kYellow = 93;
+constexpr int kWhite = 97;
+constexpr int kDefaultForeground = 39;
+constexpr int kBlackBack = 40;
+constexpr int kRedBack = 41;
+constexpr int kGreenBack = 42;
+constexpr int kBlueBack = 44;
+constexpr int kMagentaBack = 45;
+constexpr int kLightGreyBack = 47;
+constexpr int kDefaultBackground = 49;
+}  // namespace ansi
+
+// ---------------------------------------------------------------------------
+// Child processes, each with a deadline.
+
+struct CommandResult {
+  bool finished = false;  // ended by itself before the deadline
+  int status = -1;        // exit status, or -1 if it did not exit normally
+  std::string output;
+  std::string errors;
+};
+
+// tmux and the program see a UTF-8 locale, and no TMUX variable, so a test run
+// from inside someone's tmux still talks only to its own server.
+std::vector<std::string> ChildEnvironment() {
+  std::vector<std::string> result;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view text = *entry;
+    if (text.starts_with("TMUX") || text.starts_with("LANG=") || text.starts_with("LC_")) continue;
+    result.emplace_back(text);
+  }
+  result.emplace_back("LANG=C.UTF-8");
+  result.emplace_back("LC_ALL=C.UTF-8");
+  return result;
+}
+
+std::vector<char*> PointersTo(std::vector<std::string>& texts) {
+  std::vector<char*> result;
+  for (std::string& text : texts) result.push_back(text.data());
+  result.push_back(nullptr);
+  return result;
+}
+
+// Starts argv[0] (looked up on PATH) with its standard output and error going
+// to the given descriptors (-1: /dev/null) and standard input from /dev/null.
+// Everything the child needs is prepared before the fork.
+pid_t Spawn(std::vector<std::string> argv, int outputFd, int errorFd) {
+  std::vector<std::string> environment = ChildEnvironment();
+  std::vector<char*> arguments = PointersTo(argv);
+  std::vector<char*> variables = PointersTo(environment);
+  const int nullFd = open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (nullFd < 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(nullFd, STDIN_FILENO);
+    dup2(outputFd >= 0 ? outputFd : nullFd, STDOUT_FILENO);
+    dup2(errorFd >= 0 ? errorFd : nullFd, STDERR_FILENO);
+    execvpe(arguments[0], arguments.data(), variables.data());
+    _exit(127);
+  }
+  close(nullFd);
+  return pid;
+}
+
+// Waits for the child until the deadline; past it the child is killed. Either
+// way it is reaped. Returns whether it ended by itself, and its wait status.
+bool Reap(pid_t pid, Clock::time_point deadline, int& waitStatus) {
+  for (;;) {
+    const pid_t done = waitpid(pid, &waitStatus, WNOHANG);
+    if (done == pid) return true;
+    if (done < 0 && errno != EINTR) return false;
+    if (Clock::now() >= deadline) break;
+    std::this_thread::sleep_for(5ms);
+  }
+  kill(pid, SIGKILL);
+  while (waitpid(pid, &waitStatus, 0) < 0 && errno == EINTR) {
+  }
+  return false;
+}
+
+// Runs a command to its end, collecting what it writes, killing it at the deadline.
+CommandResult RunCommand(const std::vector<std::string>& argv,
+                         std::chrono::milliseconds timeout = kCommandTimeout) {
+  CommandResult result;
+  int outputPipe[2];
+  int errorPipe[2];
+  if (pipe2(outputPipe, O_CLOEXEC) != 0) return result;
+  if (pipe2(errorPipe, O_CLOEXEC) != 0) {
+    close(outputPipe[0]);
+    close(outputPipe[1]);
+    return result;
+  }
+  const auto deadline = Clock::now() + timeout;
+  const pid_t pid = Spawn(argv, outputPipe[1], errorPipe[1]);
+  close(outputPipe[1]);
+  close(errorPipe[1]);
+  std::array<pollfd, 2> fds{{{outputPipe[0], POLLIN, 0}, {errorPipe[0], POLLIN, 0}}};
+  std::array<std::string*, 2> sinks{&result.output, &result.errors};
+  int open = pid > 0 ? 2 : 0;
+  while (open > 0) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) break;
+    if (poll(fds.data(), fds.size(), static_cast<int>(left)) < 0 && errno != EINTR) break;
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+      if (got > 0) {
+        sinks[i]->append(buffer, static_cast<std::size_t>(got));
+      } else if (got == 0 || errno != EINTR) {
+        fds[i].fd = -1;  // poll skips a negative descriptor
+        --open;
+      }
+    }
+  }
+  close(outputPipe[0]);
+  close(errorPipe[0]);
+  if (pid <= 0) return result;
+  int waitStatus = 0;
+  result.finished = Reap(pid, deadline, waitStatus);
+  if (WIFEXITED(waitStatus)) result.status = WEXITSTATUS(waitStatus);
+  return result;
+}
+
+bool TmuxInstalled() {
+  const CommandResult version = RunCommand({"tmux", "-V"});
+  return version.finished && version.status == 0;
+}
+
+// ---------------------------------------------------------------------------
+// The screen as capture-pane -e shows it: rows of text with SGR codes, the
+// attributes carried from one row to the next.
+
+struct Cell {
+  std::string glyph = " ";
+  int foreground = ansi::kDefaultForeground;
+  int background = ansi::kDefaultBackground;
+  bool blink = false;
+};
+
+struct Pen {
+  int foreground = ansi::kDefaultForeground;
+  int background = ansi::kDefaultBackground;
+  bool blink = false;
+};
+
+// A colour of the 256-colour palette, for tmux writing 38;5;n or 48;5;n: the
+// first sixteen as the plain SGR codes they stand for.
+int PaletteColour(int index, int base, int brightBase) {
+  if (index < 8) return base + index;
+  if (index < 16) return brightBase + index - 8;
+  return 1000 + index;
+}
+
+void ApplySgr(std::vector<int> codes, Pen& pen) {
+  if (codes.empty()) codes.push_back(0);
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    const int code = codes[i];
+    if (code == 0) {
+      pen = Pen{};
+    } else if (code == 5) {
+      pen.blink = true;
+    } else if (code == 25) {
+      pen.blink = false;
+    } else if ((code >= 30 && code <= 37) || (code >= 90 && code <= 97) || code == 39) {
+      pen.foreground = code;
+    } else if ((code >= 40 && code <= 47) || (code >= 100 && code <= 107) || code == 49) {
+      pen.background = code;
+    } else if ((code == 38 || code == 48) && i + 1 < codes.size()) {
+      if (codes[i + 1] == 5 && i + 2 < codes.size()) {
+        if (code == 38) pen.foreground = PaletteColour(codes[i + 2], 30, 90);
+        if (code == 48) pen.background = PaletteColour(codes[i + 2], 40, 100);
+        i += 2;
+      } else if (codes[i + 1] == 2) {
+        i += 4;  // direct colour: not one this program uses
+      }
+    }
+    // Bold, underline, reverse and the rest: not used by this program.
+  }
+}
+
+std::size_t Utf8Length(unsigned char lead) {
+  if (lead >= 0xF0) return 4;
+  if (lead >= 0xE0) return 3;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+class Screen {
+ public:
+  explicit Screen(std::string_view capture) : capture_(capture) {
+    Pen pen;
+    int row = 0;
+    int column = 0;
+    std::size_t i = 0;
+    while (i < capture.size()) {
+      const auto byte = static_cast<unsigned char>(capture[i]);
+      if (byte == 0x1b && i + 1 < capture.size() && capture[i + 1] == '[') {
+        i = ReadEscape(capture, i + 2, pen);
+      } else if (byte == '\n') {
+        ++row;
+        column = 0;
+        ++i;
+      } else {
+        const std::size_t length = std::min(Utf8Length(byte), capture.size() - i);
+        if (row < kRows && column < kColumns) {
+          cells_[row][column] = Cell{std::string(capture.substr(i, length)), pen.foreground,
+                                     pen.background, pen.blink};
+        }
+        ++column;
+        i += length;
+      }
+    }
+  }
+
+  // Columns and rows from 1, as the screens are described.
+  const Cell& At(int column, int row) const { return cells_[row - 1][column - 1]; }
+
+  std::string Text(int column, int row, int length) const {
+    std::string text;
+    for (int c = column; c < column + length && c <= kColumns; ++c) text += At(c, row).glyph;
+    return text;
+  }
+
+  std::string Row(int row) const { return Text(1, row, kColumns); }
+
+  // Same characters, same text colour on every non-blank cell, and the same
+  // background everywhere, black and the terminal's default counting as one:
+  // a cell that was only erased shows no colour in a capture.
+  bool LooksLike(const Screen& other) const {
+    for (int row = 1; row <= kRows; ++row) {
+      for (int column = 1; column <= kColumns; ++column) {
+        const Cell& a = At(column, row);
+        const Cell& b = other.At(column, row);
+        if (a.glyph != b.glyph) return false;
+        if (a.glyph != " " && (a.foreground != b.foreground || a.blink != b.blink)) return false;
+        if (!Dark(a.background) || !Dark(b.background)) {
+          if (a.background != b.background) return false;
+        }
+      }
+    }
+    return true;
+  }
+
+  std::string Dump() const {
+    std::string text;
+    for (int row = 1; row <= kRows; ++row) text += Row(row) + "\n";
+    return text;
+  }
+
+ private:
+  static bool Dark(int background) {
+    return background == ansi::kBlackBack || background == ansi::kDefaultBackground;
+  }
+
+  // A CSI sequence from its parameters on; only SGR changes the pen.
+  static std::size_t ReadEscape(std::string_view capture, std::size_t i, Pen& pen) {
+    std::vector<int> codes;
+    int value = 0;
+    bool any = false;
+    for (; i < capture.size(); ++i) {
+      const char c = capture[i];
+      if (c >= '0' && c <= '9') {
+        value = value * 10 + (c - '0');
+        any = true;
+      } else if (c == ';' || c == ':') {
+        codes.push_back(value);
+        value = 0;
+        any = false;
+      } else {
+        if (any || !codes.empty()) codes.push_back(value);
+        if (c == 'm') ApplySgr(codes, pen);
+        return i + 1;
+      }
+    }
+    return i;
+  }
+
+  std::string capture_;
+  std::array<std::array<Cell, kColumns>, kRows> cells_{};
+};
+
+// A stretch of the screen as it should look: its text from a column of a row,
+// the text colour of its non-blank cells and the background of all its cells
+// (kNotChecked: not looked at).
+struct Stretch {
+  int column;
+  int row;
+  std::string text;
+  int foreground;
+  int background;
+};
+
+std::string Repeat(std::string_view piece, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += piece;
+  return text;
+}
+
+std::size_t GlyphCount(std::string_view text) {
+  std::size_t count = 0;
+  for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+// One failure per stretch, naming each cell whose colours are wrong as
+// column:text colour/background (blink marked with *).
+void ExpectStretch(const Screen& screen, const Stretch& expected) {
+  SCOPED_TRACE("row " + std::to_string(expected.row) + ", column " +
+               std::to_string(expected.column) + ": \"" + expected.text + "\"");
+  const int length = static_cast<int>(GlyphCount(expected.text));
+  EXPECT_EQ(screen.Text(expected.column, expected.row, length), expected.text);
+  std::string wrong;
+  for (int column = expected.column; column < expected.column + length; ++column) {
+    const Cell& cell = screen.At(column, expected.row);
+    const bool foregroundWrong = expected.foreground != ansi::kNotChecked && cell.glyph != " " &&
+                                 cell.foreground != expected.foreground;
+    const bool backgroundWrong =
+        expected.background != ansi::kNotChecked && cell.background != expected.background;
+    if (foregroundWrong || backgroundWrong || cell.blink) {
+      wrong += " " + std::to_string(column) + ":" + std::to_string(cell.foreground) + "/" +
+               std::to_string(cell.background) + (cell.blink ? "*" : "");
+    }
+  }
+  EXPECT_TRUE(wrong.empty()) << "wanted " << expected.foreground << "/" << expected.background
+                             << " (0: any), found at columns" << wrong;
+}
+
+void ExpectStretches(const Screen& screen, const std::vector<Stretch>& stretches) {
+  for (const Stretch& stretch : stretches) ExpectStretch(screen, stretch);
+}
+
+// ---------------------------------------------------------------------------
+// A private tmux server, run in the foreground as this process's own child so
+// that it is reaped here (the machine's first process does not reap orphans).
+// Everything it started is ended when the guard goes, also when a test fails.
+
+class TmuxServer {
+ public:
+  TmuxServer() {
+    char pattern[] = "/tmp/vireldon-e2e-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return;
+    directory_ = pattern;
+    socket_ = directory_ + "/tmux.socket";
+    serverPid_ = Spawn({"tmux", "-S", socket_, "-f", "/dev/null", "-D"}, -1, -1);
+    const auto deadline = Clock::now() + kCommandTimeout;
+    while (serverPid_ > 0 && Clock::now() < deadline) {
+      if (std::filesystem::exists(socket_) &&
+          Run({"show-options", "-s", "escape-time"}).status == 0) {
+        ready_ = true;
+        break;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+
+  TmuxServer(const TmuxServer&) = delete;
+  TmuxServer& operator=(const TmuxServer&) = delete;
+
+  ~TmuxServer() {
+    if (serverPid_ > 0) {
+      EndPane();
+      Run({"kill-server"});
+      int waitStatus = 0;
+      Reap(serverPid_, Clock::now() + kCommandTimeout, waitStatus);
+    }
+    if (!directory_.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(directory_, ignored);
+    }
+  }
+
+  bool Ready() const { return ready_; }
+
+  // tmux 3.3 now and then misses the SIGCHLD of a pane's process when busy:
+  // the process stays a zombie, the pane shows dead with no exit status.
+  // Another SIGCHLD makes the server reap every child that has ended.
+  void NudgeReaping() const {
+    if (serverPid_ > 0) kill(serverPid_, SIGCHLD);
+  }
+
+  // Starts the session whose one pane runs the shell command.
+  CommandResult StartPane(const std::string& command) {
+    CommandResult result =
+        Run({"new-session", "-d", "-s", std::string(kSession), "-x", std::to_string(kColumns), "-y",
+             std::to_string(kRows), "-e", "LANG=C.UTF-8", "-e", "LC_ALL=C.UTF-8", command});
+    if (result.status == 0) panePid_ = std::atoi(Format("#{pane_pid}").c_str());
+    return result;
+  }
+
+  CommandResult Run(std::vector<std::string> arguments) const {
+    std::vector<std::string> argv = {"tmux", "-S", socket_};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return RunCommand(argv);
+  }
+
+  // A format such as "#{pane_dead}" expanded for the session's pane.
+  std::string Format(const std::string& format) const {
+    std::string text = Run({"display-message", "-p", "-t", std::string(kSession), format}).output;
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+  }
+
+ private:
+  // The program in the pane is ended first if it still runs, and the server
+  // must have reaped it before the server itself goes.
+  void EndPane() {
+    if (panePid_ <= 1) return;
+    if (Format("#{pane_dead}") == "0") kill(panePid_, SIGKILL);
+    const auto deadline = Clock::now() + kCommandTimeout;
+    while (std::filesystem::exists("/proc/" + std::to_string(panePid_)) &&
+           Clock::now() < deadline) {
+      std::this_thread::sleep_for(50ms);
+      NudgeReaping();
+    }
+  }
+
+  std::string directory_;
+  std::string socket_;
+  pid_t serverPid_ = -1;
+  pid_t panePid_ = -1;
+  bool ready_ = false;
+};
+
+// ---------------------------------------------------------------------------
+// The program in the pane, seen as the user sees it.
+
+std::string ShellQuoted(std::string_view text) {
+  std::string quoted = "'";
+  for (const char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+class TerminalEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxInstalled()) {
+      if (std::getenv("CI") != nullptr) FAIL() << "tmux is not installed";
+      GTEST_SKIP() << "tmux is not installed";
+    }
+    ASSERT_TRUE(std::filesystem::exists(VIRELDON_BINARY)) << VIRELDON_BINARY;
+    server_.emplace();
+    ASSERT_TRUE(server_->Ready()) << "the tmux server did not start";
+    // The pane stays after the program ends, so its exit status can be read;
+    // no status line, so the pane is the whole 80x25; a lone Esc is not held
+    // back waiting for a sequence; every bell counts one up in @bells.
+    for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{
+             {"set-option", "-g", "status", "off"},
+             {"set-option", "-s", "escape-time", "0"},
+             {"set-option", "-g", "remain-on-exit", "on"},
+             {"set-option", "-g", "monitor-bell", "on"},
+             {"set-option", "-g", "@bells", "0"},
+             {"set-hook", "-g", "alert-bell", "set-option -gF @bells '#{e|+:#{@bells},1}'"},
+         }) {
+      const CommandResult result = server_->Run(command);
+      ASSERT_EQ(result.status, 0) << command[0] << ": " << result.errors;
+    }
+    const CommandResult started = server_->StartPane("exec " + ShellQuoted(VIRELDON_BINARY));
+    ASSERT_EQ(started.status, 0) << started.errors;
+    ASSERT_EQ(server_->Format("#{pane_width}x#{pane_height}"), "80x25");
+    const std::optional<Screen> menu = WaitForScreen(
+        [](const Screen& s) { return s.Text(15, 24, 52) == kChoiceBarText; }, "the main menu");
+    ASSERT_TRUE(menu.has_value());
+    firstMenu_.emplace(*menu);
+  }
+
+  void TearDown() override { server_.reset(); }
+
+  static constexpr std::string_view kChoiceBarText =
+      "[ Press Key of Your Choice or <F10> to Exit to DOS ]";
+
+  std::string Capture() const {
+    return server_->Run({"capture-pane", "-p", "-e", "-t", std::string(kSession)}).output;
+  }
+
+  // Waits until the screen shows what is wanted and has stopped changing.
+  std::optional<Screen> WaitForScreen(const std::function<bool(const Screen&)>& wanted,
+                                      std::string_view what) const {
+    const auto deadline = Clock::now() + kScreenTimeout;
+    std::string last;
+    auto changedAt = Clock::now();
+    for (;;) {
+      std::string capture = Capture();
+      const auto now = Clock::now();
+      if (capture != last) {
+        last = std::move(capture);
+        changedAt = now;
+      } else if (now - changedAt >= kStillFor && wanted(Screen(last))) {
+        return Screen(last);
+      }
+      if (now >= deadline) {
+        ADD_FAILURE() << "the screen never showed " << what << "; it shows:\n"
+                      << Screen(last).Dump();
+        return std::nullopt;
+      }
+      std::this_thread::sleep_for(kPollInterval);
+    }
+  }
+
+  std::optional<Screen> WaitForRow(int row, int column, std::string_view text) const {
+    const int length = static_cast<int>(GlyphCount(text));
+    return WaitForScreen([=](const Screen& s) { return s.Text(column, row, length) == text; },
+                         "\"" + std::string(text) + "\" on row " + std::to_string(row));
+  }
+
+  std::optional<Screen> WaitForMainMenu() const {
+    return WaitForScreen([this](const Screen& s) { return s.LooksLike(*firstMenu_); },
+                         "the main menu as first drawn");
+  }
+
+  // A key by its tmux name (F1, Enter, Space, a).
+  void Press(const std::string& key) const {
+    const CommandResult result = server_->Run({"send-keys", "-t", std::string(kSession), key});
+    EXPECT_EQ(result.status, 0) << "send-keys " << key << ": " << result.errors;
+  }
+
+  // Text typed as it stands, then Enter.
+  void TypeLine(const std::string& text) const {
+    if (!text.empty()) {
+      const CommandResult result =
+          server_->Run({"send-keys", "-t", std::string(kSession), "-l", text});
+      EXPECT_EQ(result.status, 0) << "send-keys -l " << text << ": " << result.errors;
+    }
+    Press("Enter");
+  }
+
+  int Bells() const { return std::atoi(server_->Format("#{@bells}").c_str()); }
+
+  bool WaitForBells(int count) const {
+    const auto deadline = Clock::now() + kBellTimeout;
+    while (Bells() < count) {
+      if (Clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(kPollInterval);
+    }
+    return true;
+  }
+
+  // F10 at the main menu: the program ends; returns its exit status, or
+  // nullopt if it did not exit in time (a program ended by a signal never
+  // shows a status).
+  std::optional<int> LeaveWithF10() const {
+    Press("F10");
+    const auto deadline = Clock::now() + kScreenTimeout;
+    std::optional<Clock::time_point> deadSince;
+    for (;;) {
+      const std::string status = server_->Format("#{pane_dead}:#{pane_dead_status}");
+      if (status.size() > 2 && status.starts_with("1:")) return std::atoi(status.c_str() + 2);
+      const auto now = Clock::now();
+      if (now >= deadline) return std::nullopt;
+      if (status == "1:") {
+        if (!deadSince) deadSince = now;
+        if (now - *deadSince >= 250ms) {
+          server_->NudgeReaping();
+          deadSince = now;
+        }
+      }
+      std::this_thread::sleep_for(kPollInterval);
+    }
+  }
+
+  std::optional<TmuxServer> server_;
+  std::optional<Screen> firstMenu_;
+};
+
+// ---------------------------------------------------------------------------
+// The screens.
+
+std::vector<Stretch> MainMenuStretches() {
+  using namespace ansi;
+  const std::string titleBoxInside = Repeat(" ", 28);
+  std::vector<Stretch> stretches = {
+      {1, 1, "╔" + Repeat("═", 78) + "╗", kWhite, kBlackBack},
+      {1, 24,
+       "╚" + Repeat("═", 13) + "[ Press Key of Your Choice or <F10> to Exit to DOS ]" +
+           Repeat("═", 13) + "╝",
+       kWhite, kBlackBack},
+      {24, 3, "┌" + Repeat("─", 28) + "┐", kWhite, kMagentaBack},
+      {24, 4, "│" + Repeat(" ", 18), kWhite, kMagentaBack},
+      {43, 4, "tm", kWhite, kMagentaBack},
+      {45, 4, Repeat(" ", 8) + "│", kWhite, kMagentaBack},
+      {24, 5, "│" + Repeat(" ", 10) + "Vireldon" + Repeat(" ", 10) + "│", kWhite, kMagentaBack},
+      {24, 6, "│" + titleBoxInside + "│", kWhite, kMagentaBack},
+      {24, 7, "└" + Repeat("─", 28) + "┘", kWhite, kMagentaBack},
+      {32, 9, "Version 2.1E", kWhite, kNotChecked},
+      {9, 14, "<1>  Tally Intake & Output", kYellow, kBlueBack},
+      {44, 14, "<5>  Conversions", kYellow, kBlueBack},
+      {9, 16, "<2>  Drug Dosages", kYellow, kBlueBack},
+      {44, 16, "<6>  Desirable Body Weight", kYellow, kBlueBack},
+      {9, 18, "<3>  I.V. Flow Rates (Standard)", kYellow, kBlueBack},
+      {44, 18, "<7>  Enteral Feedings", kYellow, kBlueBack},
+      {9, 20, "<4>  I.V. Flow Rates (Mcg/Kg/Min)", kYellow, kBlueBack},
+      {44, 20, "<8>  Notes and Instructions", kYellow, kBlueBack},
+      {9, 22, Repeat(" ", 15) + "Utilities for Clinical Nurses" + Repeat(" ", 19), kWhite,
+       kRedBack},
+      {1, 25, Repeat(" ", 80), kNotChecked, kNotChecked},
+  };
+  // The blue block is whole, blank rows included.
+  for (const int row : {15, 17, 19})
+    stretches.push_back({9, row, Repeat(" ", 63), kNotChecked, kBlueBack});
+  for (int row = 2; row <= 23; ++row) {
+    stretches.push_back({1, row, "║", kWhite, kBlackBack});
+    stretches.push_back({80, row, "║", kWhite, kBlackBack});
+  }
+  // Rows with nothing but the frame's side lines.
+  for (const int row : {2, 8, 10, 11, 12, 13, 21, 23}) {
+    stretches.push_back({2, row, Repeat(" ", 78), kNotChecked, kNotChecked});
+  }
+  return stretches;
+}
+
+TEST_F(TerminalEndToEnd, MainMenuIsDrawnInItsColoursAndF10EndsWithStatusZero) {
+  ExpectStretches(*firstMenu_, MainMenuStretches());
+  // The cursor waits after the prompt text (tmux counts from 0).
+  EXPECT_EQ(server_->Format("#{cursor_x},#{cursor_y}"), "66,23");
+  EXPECT_EQ(LeaveWithF10(), 0);
+}
+
+TEST_F(TerminalEndToEnd, RefusedKeysRingTheBellAndTheMenuStillAnswers) {
+  // An extended key (two codes, one press), a letter, a lone Esc and a digit
+  // that chooses nothing: a bell each, and the menu stays as it is.
+  for (const std::string key : {"F1", "a", "Escape", "9"}) {
+    SCOPED_TRACE("key " + key);
+    const int before = Bells();
+    Press(key);
+    EXPECT_TRUE(WaitForBells(before + 1)) << "no bell";
+    const std::optional<Screen> menu = WaitForMainMenu();
+    ASSERT_TRUE(menu.has_value());
+  }
+  // The menu still serves a choice after the refusals.
+  Press("8");
+  ASSERT_TRUE(WaitForRow(24, 1, "[ Press Any Key to Continue ]"));
+  Press("Enter");
+  Press("Enter");
+  Press("Enter");
+  ASSERT_TRUE(WaitForMainMenu());
+  EXPECT_EQ(LeaveWithF10(), 0);
+}
+
+TEST_F(TerminalEndToEnd, NotesTurnThreePagesAndReturnToTheMenu) {
+  struct Page {
+    std::string key;  // the key that leads to the page
+    Stretch line;
+  };
+  const std::vector<Page> pages = {
+      {"8",
+       {1, 1, "Vireldon (tm) consists of 7 modules that nurses in clinical practice", ansi::kWhite,
+        ansi::kNotChecked}},
+      {"Space",
+       {1, 10, "in the program by pressing the <Shift> and <PrtSc> keys simultaneously.",
+        ansi::kWhite, ansi::kNotChecked}},
+      {"x", {32, 1, "DISCLAIMER", ansi::kWhite, ansi::kNotChecked}},
+  };
+  std::optional<Screen> screen;
+  for (const Page& page : pages) {
+    SCOPED_TRACE("page after " + page.key);
+    Press(page.key);
+    screen = WaitForRow(page.line.row, page.line.column, page.line.text);
+    ASSERT_TRUE(screen.has_value());
+    ExpectStretch(*screen, page.line);
+    ExpectStretch(*screen,
+                  {1, 24, "[ Press Any Key to Continue ]", ansi::kWhite, ansi::kNotChecked});
+  }
+  ExpectStretches(
+      *screen, {{1, 3, "Calenrow offers no warranty as to accuracy or suitability of this program",
+                 ansi::kWhite, ansi::kNotChecked},
+                {1, 6, "judgment must always supersede suggestions made by any computer program.",
+                 ansi::kWhite, ansi::kNotChecked}});
+  Press("Enter");
+  ASSERT_TRUE(WaitForMainMenu());
+  EXPECT_EQ(LeaveWithF10(), 0);
+}
+
+// One patient through both sheets to the summary, back to the menu with Q.
+TEST_F(TerminalEndToEnd, IntakeAndOutputTallyOfOnePatientShowsTheSummary) {
+  using namespace ansi;
+  struct Volume {
+    std::string typed;  // empty: Enter alone, which enters 0
+    std::string shown;  // columns 55 to 59 of the item's row
+  };
+  const std::vector<Volume> intake = {{"500", "  500"}, {"", "    0"}, {"200", "  200"},
+                                      {"", "    0"},    {"", "    0"}, {"100", "  100"}};
+  const std::vector<Volume> output = {{"900", "  900"}, {"", "    0"}, {"", "    0"},
+                                      {"50", "   50"},  {"", "    0"}, {"", "    0"},
+                                      {"", "    0"}};
+
+  Press("1");
+  std::optional<Screen> sheet = WaitForRow(2, 20, "This Intake is on the  1st  Patient.");
+  ASSERT_TRUE(sheet.has_value());
+  ExpectStretches(*sheet, {{1, 2, "│  INTAKE  │", kWhite, kMagentaBack},
+                           {42, 2, " 1st ", kWhite, kRedBack},
+                           {20, 6, "Oral Fluids              :", kWhite, kMagentaBack}});
+
+  const auto enterSheet = [&](const std::vector<Volume>& volumes) {
+    for (std::size_t item = 0; item < volumes.size(); ++item) {
+      SCOPED_TRACE("item " + std::to_string(item + 1));
+      TypeLine(volumes[item].typed);
+      ASSERT_TRUE(WaitForRow(6 + 2 * static_cast<int>(item), 55, volumes[item].shown));
+    }
+  };
+  enterSheet(intake);
+  if (HasFatalFailure()) return;
+  sheet = WaitForRow(20, 20, "Sub-Total for Intake     :");
+  ASSERT_TRUE(sheet.has_value());
+  ExpectStretches(*sheet, {{55, 20, "  800", kWhite, kMagentaBack},
+                           {1, 24, "[ Press <C> to <C>orrect, <Q> to Quit, Any Other Key to Do ",
+                            kWhite, kNotChecked},
+                           {60, 24, "OUTPUT", kWhite, kGreenBack}});
+
+  Press("Space");
+  sheet = WaitForRow(2, 20, "This Output is on the  1st  Patient.");
+  ASSERT_TRUE(sheet.has_value());
+  ExpectStretch(*sheet, {1, 2, "│  OUTPUT  │", kWhite, kGreenBack});
+  enterSheet(output);
+  if (HasFatalFailure()) return;
+  sheet = WaitForRow(22, 20, "Sub-Total for Output     :");
+  ASSERT_TRUE(sheet.has_value());
+  ExpectStretches(*sheet,
+                  {{55, 22, "  950", kWhite, kGreenBack}, {60, 24, "SUMMARY", kYellow, kBlueBack}});
+
+  Press("Space");
+  const std::optional<Screen> summary = WaitForRow(2, 24, "SUMMARY SCREEN for Patient # ");
+  ASSERT_TRUE(summary.has_value());
+  ExpectStretches(
+      *summary,
+      {{1, 1, "┌" + Repeat("─", 78) + "┐", kLightGrey, kNotChecked},
+       {2, 2, Repeat(" ", 22) + "SUMMARY SCREEN for Patient # ", kYellow, kBlueBack},
+       {53, 2, " 1 ", kWhite, kRedBack},
+       {3, 5, "Sub-Total Fluid INTAKE          :     800", kWhite, kNotChecked},
+       {3, 7, "Sub-Total Fluid OUTPUT      (-) :     950", kWhite, kNotChecked},
+       {38, 8, "------", kWhite, kNotChecked},
+       {3, 9, "Grand Total FLUID BALANCE", kYellow, kNotChecked},
+       {38, 9, "  -150", kYellow, kBlueBack},
+       {46, 9, "Alert:  Possible Dehydration", kWhite, kMagentaBack},
+       {25, 11, " Specific Fluid Considerations ", kRed, kLightGreyBack},
+       {3, 13, "Blood In (-) Blood Losses       :     200  (no blood loss)", kWhite, kNotChecked},
+       {2, 15, Repeat(" ", 78), kNotChecked, kNotChecked},
+       {1, 24, "[ Press <Q> to <Q>uit, Any Other Key for I & O on Pt. # 2 ]─►", kWhite,
+        kNotChecked}});
+  // The one alert of this patient is the only white-on-magenta text.
+  int alertCells = 0;
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      alertCells += summary->At(column, row).background == kMagentaBack;
+    }
+  }
+  EXPECT_EQ(alertCells, 28);
+
+  Press("q");
+  ASSERT_TRUE(WaitForMainMenu());
+  EXPECT_EQ(LeaveWithF10(), 0);
+}
+
+}  // namespace
