@@ -8,7 +8,6 @@
 #include "shell/terminal.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -19,7 +18,6 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -228,12 +226,21 @@ void Release() {
   ownsFd = false;
 }
 
+// The character set the user's terminal expects, named by the locale variables
+// in the order the C library reads them for LC_CTYPE. They are read directly
+// rather than through setlocale(): loading the locale tables would cost more
+// memory than the rest of the program, only to answer this one question.
 bool IsUtf8Locale() {
-  std::setlocale(LC_CTYPE, "");
-  std::string codeset = nl_langinfo(CODESET);
-  std::transform(codeset.begin(), codeset.end(), codeset.begin(),
-                 [](unsigned char c) { return std::tolower(c); });
-  return codeset == "utf-8" || codeset == "utf8";
+  const char* name = nullptr;
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    name = std::getenv(variable);
+    if (name != nullptr && *name != '\0') break;
+  }
+  if (name == nullptr) return false;
+  std::string lower(name);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
 }
 
 class TerminalDevice final : public console::Device {
