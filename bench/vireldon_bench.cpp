@@ -283,9 +283,9 @@ Timings MeasureTimings(const std::string& programPath, const std::string& trivia
 }
 
 // ---------------------------------------------------------------------------
-// One session of the program: paint, idle, echo, redraw, memory, exit.
+// One run of the program: paint, idle, echo, redraw, memory, exit.
 
-struct Session {
+struct RunFigures {
   bool painted = false;
   std::size_t firstPaintBytes = 0;
   std::optional<long> idleTicks;
@@ -300,41 +300,41 @@ struct Session {
   int exitStatus = -1;
 };
 
-Session MeasureSession(const std::string& path) {
-  Session session;
+RunFigures MeasureOneRun(const std::string& path) {
+  RunFigures figures;
   ProgramInTerminal program(path);
-  if (!program.Running()) return session;
-  if (!program.ReadUntil(kMenuPainted, 0)) return session;
-  session.painted = true;
+  if (!program.Running()) return figures;
+  if (!program.ReadUntil(kMenuPainted, 0)) return figures;
+  figures.painted = true;
   program.ReadUntilQuiet();
-  session.firstPaintBytes = program.Output().size();
+  figures.firstPaintBytes = program.Output().size();
 
   // Waiting for a key: no output, no CPU.
   const auto ticksBefore = CpuTicks(program.Pid());
   const auto switchesBefore = ContextSwitches(program.Pid());
   const std::size_t idleFrom = program.Output().size();
   program.ReadFor(kIdleWait);
-  session.idleBytes = program.Output().size() - idleFrom;
+  figures.idleBytes = program.Output().size() - idleFrom;
   const auto ticksAfter = CpuTicks(program.Pid());
   const auto switchesAfter = ContextSwitches(program.Pid());
-  if (ticksBefore && ticksAfter) session.idleTicks = *ticksAfter - *ticksBefore;
-  if (switchesBefore && switchesAfter) session.idleSwitches = *switchesAfter - *switchesBefore;
+  if (ticksBefore && ticksAfter) figures.idleTicks = *ticksAfter - *ticksBefore;
+  if (switchesBefore && switchesAfter) figures.idleSwitches = *switchesAfter - *switchesBefore;
 
   // One typed digit at the first entry of the intake sheet.
   std::size_t from = program.Output().size();
   program.Send("1");
   const std::size_t sheet = program.ReadUntilQuiet();
   if (program.Output().find("INTAKE", from) != std::string::npos) {
-    session.intakeSheetBytes = sheet;
+    figures.intakeSheetBytes = sheet;
     program.Send("5");
-    session.echoBytes = program.ReadUntilQuiet();
+    figures.echoBytes = program.ReadUntilQuiet();
     program.Send("\x7f");  // Backspace: the entry is empty again
     program.ReadUntilQuiet();
     from = program.Output().size();
     program.Send("q\r");  // q alone at an entry goes back to the main menu
     if (program.ReadUntil(kMenuPainted, from)) {
       program.ReadUntilQuiet();
-      session.redrawAfterIntakeBytes = program.Output().size() - from;
+      figures.redrawAfterIntakeBytes = program.Output().size() - from;
     }
   } else {
     program.ReadUntilQuiet();
@@ -351,14 +351,14 @@ Session MeasureSession(const std::string& path) {
   program.Send(" ");
   if (program.ReadUntil(kMenuPainted, from)) {
     program.ReadUntilQuiet();
-    session.redrawAfterNotesBytes = program.Output().size() - from;
+    figures.redrawAfterNotesBytes = program.Output().size() - from;
   }
 
-  session.peakKilobytes = StatusField(program.Pid(), "VmHWM");
+  figures.peakKilobytes = StatusField(program.Pid(), "VmHWM");
   program.Send(kF10);
-  session.exitStatus = program.WaitForExit();
-  session.maxResidentKilobytes = program.Usage().ru_maxrss;
-  return session;
+  figures.exitStatus = program.WaitForExit();
+  figures.maxResidentKilobytes = program.Usage().ru_maxrss;
+  return figures;
 }
 
 // The plain painter's bytes and memory, measured the same way.
@@ -370,19 +370,19 @@ struct PainterSession {
 };
 
 PainterSession MeasurePainter(const std::string& path) {
-  PainterSession session;
+  PainterSession figures;
   ProgramInTerminal program(path);
-  if (!program.Running()) return session;
+  if (!program.Running()) return figures;
   if (program.ReadUntil(kMenuPainted, 0)) {
-    session.painted = true;
+    figures.painted = true;
     program.ReadUntilQuiet();
-    session.firstPaintBytes = program.Output().size();
-    session.peakKilobytes = StatusField(program.Pid(), "VmHWM");
+    figures.firstPaintBytes = program.Output().size();
+    figures.peakKilobytes = StatusField(program.Pid(), "VmHWM");
   }
   program.Send("x");
   program.WaitForExit();
-  session.maxResidentKilobytes = program.Usage().ru_maxrss;
-  return session;
+  figures.maxResidentKilobytes = program.Usage().ru_maxrss;
+  return figures;
 }
 
 // ---------------------------------------------------------------------------
@@ -420,8 +420,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const Session session = MeasureSession(programPath);
-  if (!session.painted) {
+  const RunFigures figures = MeasureOneRun(programPath);
+  if (!figures.painted) {
     std::fprintf(stderr, "vireldon_bench: %s did not draw its main menu\n", programPath.c_str());
     return 1;
   }
@@ -439,29 +439,29 @@ int main(int argc, char** argv) {
       "vireldon_bench: %s in an 80x25 pseudo-terminal, TERM=xterm-256color, LANG=C.UTF-8\n\n",
       programPath.c_str());
   PrintRow("figure", "measured", "target", "result");
-  PrintRow("first paint of the main menu (bytes)", std::to_string(session.firstPaintBytes),
-           "<= 2000", Verdict(session.firstPaintBytes <= 2000));
+  PrintRow("first paint of the main menu (bytes)", std::to_string(figures.firstPaintBytes),
+           "<= 2000", Verdict(figures.firstPaintBytes <= 2000));
   PrintRow("start to first paint, median (ms)", haveTimes ? Format("%.2f", programMs) : "n/a",
            haveTimes ? "<= 1.3 x trivial = " + Format("%.2f", 1.3 * trivialMs) : "n/a",
            haveTimes ? Verdict(programMs <= 1.3 * trivialMs) : Verdict(std::nullopt));
-  PrintRow("echo of one typed digit (bytes)", OrNa(session.echoBytes), "<= 4",
-           session.echoBytes ? Verdict(*session.echoBytes <= 4) : Verdict(std::nullopt));
-  PrintRow("redraw after the notes return (bytes)", OrNa(session.redrawAfterNotesBytes),
-           "(first paint: " + std::to_string(session.firstPaintBytes) + ")", "-");
-  if (session.idleTicks) {
-    const double percent = 100.0 * static_cast<double>(*session.idleTicks) /
+  PrintRow("echo of one typed digit (bytes)", OrNa(figures.echoBytes), "<= 4",
+           figures.echoBytes ? Verdict(*figures.echoBytes <= 4) : Verdict(std::nullopt));
+  PrintRow("redraw after the notes return (bytes)", OrNa(figures.redrawAfterNotesBytes),
+           "(first paint: " + std::to_string(figures.firstPaintBytes) + ")", "-");
+  if (figures.idleTicks) {
+    const double percent = 100.0 * static_cast<double>(*figures.idleTicks) /
                            (idleSeconds * static_cast<double>(ticksPerSecond));
     PrintRow("idle CPU waiting 3 s for a key (ticks, %)",
-             std::to_string(*session.idleTicks) + " (" + Format("%.2f", percent) + " %)", "0",
-             Verdict(*session.idleTicks == 0));
+             std::to_string(*figures.idleTicks) + " (" + Format("%.2f", percent) + " %)", "0",
+             Verdict(*figures.idleTicks == 0));
   } else {
     PrintRow("idle CPU waiting 3 s for a key (ticks, %)", "n/a", "0", "n/a");
   }
   const std::optional<long> painterPeak = painter.peakKilobytes;
   PrintRow("peak memory, VmHWM before F10 (kB)",
-           session.peakKilobytes ? std::to_string(*session.peakKilobytes) : "n/a",
+           figures.peakKilobytes ? std::to_string(*figures.peakKilobytes) : "n/a",
            painterPeak ? "<= painter's " + std::to_string(*painterPeak) : "n/a",
-           session.peakKilobytes && painterPeak ? Verdict(*session.peakKilobytes <= *painterPeak)
+           figures.peakKilobytes && painterPeak ? Verdict(*figures.peakKilobytes <= *painterPeak)
                                                 : Verdict(std::nullopt));
 
   std::printf("\nbeside them\n");
@@ -475,13 +475,13 @@ int main(int argc, char** argv) {
   std::printf("  plain painter, peak memory: VmHWM %s kB, ru_maxrss %ld kB\n",
               painterPeak ? std::to_string(*painterPeak).c_str() : "n/a",
               painter.maxResidentKilobytes);
-  std::printf("  program, peak memory: ru_maxrss %ld kB\n", session.maxResidentKilobytes);
+  std::printf("  program, peak memory: ru_maxrss %ld kB\n", figures.maxResidentKilobytes);
   std::printf("  program, intake sheet drawn on key 1 (bytes): %s\n",
-              OrNa(session.intakeSheetBytes).c_str());
+              OrNa(figures.intakeSheetBytes).c_str());
   std::printf("  program, redraw after the intake module returns (bytes): %s\n",
-              OrNa(session.redrawAfterIntakeBytes).c_str());
-  std::printf("  program, while idle: %zu bytes written, %s context switches\n", session.idleBytes,
-              session.idleSwitches ? std::to_string(*session.idleSwitches).c_str() : "n/a");
-  std::printf("  program, exit status after F10: %d\n", session.exitStatus);
+              OrNa(figures.redrawAfterIntakeBytes).c_str());
+  std::printf("  program, while idle: %zu bytes written, %s context switches\n", figures.idleBytes,
+              figures.idleSwitches ? std::to_string(*figures.idleSwitches).c_str() : "n/a");
+  std::printf("  program, exit status after F10: %d\n", figures.exitStatus);
   return 0;
 }
