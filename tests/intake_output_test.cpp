@@ -18,10 +18,10 @@ using script::Text;
 using script::Trimmed;
 
 using script::kWhiteOnBlack;
-using script::kWhiteOnMagenta;
 using script::kWhiteOnGreen;
-using script::kYellowOnBlue;
+using script::kWhiteOnMagenta;
 using script::kWhiteOnRed;
+using script::kYellowOnBlue;
 
 const std::string kZeroOrQuit = "[ Press <Return> to Enter Zero (0).  Enter <Q> to <Q>uit ]";
 const std::string kZeroCorrectOrQuit =

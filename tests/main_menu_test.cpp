@@ -14,8 +14,8 @@ using script::Row;
 
 using script::kWhiteOnBlack;
 using script::kWhiteOnMagenta;
-using script::kYellowOnBlue;
 using script::kWhiteOnRed;
+using script::kYellowOnBlue;
 
 // An 80-character row built from texts placed at columns.
 struct Placed {
