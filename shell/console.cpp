@@ -17,7 +17,7 @@ Frame screen;
 Attribute attribute = MakeAttribute(7, 0);
 std::optional<std::uint8_t> pendingScanCode;
 std::string previousLine;  // the last line typed, for Ctrl-D and Ctrl-F
-// A key press taken from the device by KeyWaiting and not yet handed out by GetKey.
+// A key press taken from the device (to see whether one is ready) and not yet handed out.
 std::optional<Key> readAhead;
 
 Device& TheDevice() {
@@ -162,9 +162,7 @@ void EraseLastEcho() {
     screen.cursorColumn = kColumns;
     --screen.cursorRow;
   }
-  const int column = screen.cursorColumn;
-  const int row = screen.cursorRow;
-  screen.At(column, row) = Blank();
+  screen.At(screen.cursorColumn, screen.cursorRow) = Blank();
 }
 
 void EchoAndKeep(std::string& line, std::size_t limit, std::uint8_t character) {
