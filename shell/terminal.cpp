@@ -293,7 +293,6 @@ void TerminalDevice::Present(const console::Frame& frame) {
 // terminal and the self-pipe, with a timeout only while the decoder holds an
 // Escape or an unfinished sequence that must be settled in time.
 std::optional<console::Key> TerminalDevice::ReadKey(bool wait) {
-  FlushBells();
   for (;;) {
     ServeSignals();
     const std::int64_t now = NowMs();
@@ -338,17 +337,10 @@ bool TerminalDevice::WaitForInput(int timeoutMs) {
   return happened;
 }
 
-// A bell rung after the screen changed must sound after the change is drawn,
-// so it waits for the next frame; one rung on a screen already shown goes out
-// at once.
-void TerminalDevice::Bell() {
-  ++bells_;
-  const console::Frame& screen = console::Screen();
-  const bool nothingToDraw = tooSmall_ || (haveFrame_ && screen.cells == last_.cells &&
-                                           screen.cursorColumn == last_.cursorColumn &&
-                                           screen.cursorRow == last_.cursorRow);
-  if (nothingToDraw) FlushBells();
-}
+// A bell sounds after whatever was drawn before it, so it goes out with the
+// next frame. The console presents a frame before every wait for a key, every
+// pause and the exit, so no bell waits longer than the drawing does.
+void TerminalDevice::Bell() { ++bells_; }
 
 void TerminalDevice::FlushBells() {
   if (bells_ == 0) return;
@@ -374,7 +366,6 @@ void TerminalDevice::StopTone() { StopSound(); }
 // Waits on the self-pipe only: keys typed meanwhile stay in the terminal for
 // the next read, and a resize is still drawn.
 void TerminalDevice::Pause(int milliseconds) {
-  FlushBells();
   const std::int64_t end = NowMs() + milliseconds;
   for (std::int64_t left = milliseconds; left > 0; left = end - NowMs()) {
     pollfd wake{wakeRead, POLLIN, 0};
