@@ -13,6 +13,7 @@ namespace intake_output {
 namespace {
 
 namespace kit = screen_kit;
+using screen_kit::WriteAt;
 namespace glyph = screen_kit::glyph;
 using entry::Real;
 
@@ -86,11 +87,6 @@ SheetTally& TallyOf(const FluidSheet& sheet) { return &sheet == &kIntakeSheet ? 
 int ItemRow(int item) { return 6 + 2 * (item - 1); }
 int ShortRuleRow(const FluidSheet& sheet) { return ItemRow(sheet.itemCount + 1); }
 int SubtotalRow(const FluidSheet& sheet) { return ItemRow(sheet.itemCount + 2); }
-
-void WriteAt(int column, int row, std::string_view text) {
-  console::MoveCursor(column, row);
-  console::WriteText(text);
-}
 
 void ClearFrom(int column, int row) {
   console::MoveCursor(column, row);

@@ -11,6 +11,7 @@ namespace main_menu {
 namespace {
 
 namespace kit = screen_kit;
+using screen_kit::WriteAt;
 using screen_kit::glyph::kDoubleVertical;
 
 std::string doseUnit;
@@ -43,11 +44,6 @@ void StartIntakeOutput() { intake_output::RunPatientCycle(); }
 constexpr std::array<Module, 8> kModules = {
     StartIntakeOutput, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, notes::ShowNotes,
 };
-
-void WriteAt(int column, int row, const std::string& text) {
-  console::MoveCursor(column, row);
-  console::WriteText(text);
-}
 
 void DrawFrame() {
   const std::string side(1, kDoubleVertical);

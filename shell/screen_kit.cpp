@@ -22,6 +22,11 @@ void ShowBar(const char* text) {
 
 }  // namespace
 
+void WriteAt(int column, int row, std::string_view text) {
+  console::MoveCursor(column, row);
+  console::WriteText(text);
+}
+
 void WhiteOnMagenta() { Scheme(kWhite, kMagenta); }
 void WhiteOnGreen() { Scheme(kWhite, kGreen); }
 void YellowOnBlue() { Scheme(kYellow, kBlue); }

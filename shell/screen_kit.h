@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace screen_kit {
 
@@ -34,6 +35,9 @@ inline const std::string SingleRule23(23, glyph::kSingleHorizontal);
 inline const std::string SingleRule22(22, glyph::kSingleHorizontal);
 inline const std::string SingleRule10(10, glyph::kSingleHorizontal);
 inline const std::string SingleRule5(5, glyph::kSingleHorizontal);
+
+// Writes a text at a position, in the colours in force.
+void WriteAt(int column, int row, std::string_view text);
 
 // Colour schemes: each sets the text colour (blink off), then the background.
 void WhiteOnMagenta();
