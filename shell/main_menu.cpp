@@ -40,9 +40,15 @@ constexpr std::array<MenuLine, 8> kChoices = {{
 // What each digit key runs; an empty slot is a module not yet in the program,
 // whose key is refused like any other.
 using Module = void (*)();
-void StartIntakeOutput() { intake_output::RunPatientCycle(); }
 constexpr std::array<Module, 8> kModules = {
-    StartIntakeOutput, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, notes::ShowNotes,
+    intake_output::RunPatientCycle,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    notes::ShowNotes,
 };
 
 void DrawFrame() {
