@@ -13,9 +13,11 @@ namespace intake_output {
 namespace {
 
 namespace kit = screen_kit;
-using screen_kit::WriteAt;
 namespace glyph = screen_kit::glyph;
+namespace colour = screen_kit::colour;
 using entry::Real;
+using screen_kit::ClearFrom;
+using screen_kit::WriteAt;
 
 constexpr int kMaximumItems = 7;
 constexpr int kLabelColumn = 20;
@@ -23,8 +25,6 @@ constexpr int kItemNumberColumn = 16;
 constexpr int kEntryColumn = 48;
 constexpr int kValueColumn = 55;
 constexpr int kFieldWidth = 5;
-constexpr int kPromptRow = 24;
-constexpr char kBell = '\a';
 
 // One of the two entry screens. The sheets differ only in this data.
 struct FluidSheet {
@@ -44,7 +44,7 @@ constexpr FluidSheet kIntakeSheet = {
     "  INTAKE  ",
     "This Intake is on the",
     kit::WhiteOnMagenta,
-    5,
+    colour::kMagenta,
     6,
     {"Oral Fluids              :", "I.V. Fluids              :", "Blood and Blood Products :",
      "N.G. Tube Irrigant       :", "Bladder Irrigant         :", "All Other Fluid Intake   :"},
@@ -58,7 +58,7 @@ constexpr FluidSheet kOutputSheet = {
     "  OUTPUT  ",
     "This Output is on the",
     kit::WhiteOnGreen,
-    2,
+    colour::kGreen,
     7,
     {"Urine                    :", "N.G. Tube Drainage       :", "Chest Tube Drainage      :",
      "Emesis                   :", "Stool                    :", "Estimated Blood Loss     :",
@@ -88,16 +88,6 @@ int ItemRow(int item) { return 6 + 2 * (item - 1); }
 int ShortRuleRow(const FluidSheet& sheet) { return ItemRow(sheet.itemCount + 1); }
 int SubtotalRow(const FluidSheet& sheet) { return ItemRow(sheet.itemCount + 2); }
 
-void ClearFrom(int column, int row) {
-  console::MoveCursor(column, row);
-  console::ClearToLineEnd();
-}
-
-void WritePromptRow(std::string_view text) {
-  WriteAt(1, kPromptRow, text);
-  console::ClearToLineEnd();
-}
-
 std::string OrdinalSuffix(int n) {
   if (n == 1 || (n > 11 && n % 10 == 1)) return "st";
   if (n == 2 || (n > 12 && n % 10 == 2)) return "nd";
@@ -109,9 +99,10 @@ void DrawSheetHeader(const FluidSheet& sheet) {
   kit::WhiteOnBlack();
   console::ClearScreen();
   sheet.scheme();
-  WriteAt(1, 1, glyph::kSingleTopLeft + kit::SingleRule10 + glyph::kSingleTopRight);
-  WriteAt(1, 2, glyph::kSingleVertical + std::string(sheet.title) + glyph::kSingleVertical);
-  WriteAt(1, 3, glyph::kSingleBottomLeft + kit::SingleRule10 + glyph::kSingleBottomRight);
+  kit::WriteFramedRow(1, 1, glyph::kSingleTopLeft, kit::SingleRule10, glyph::kSingleTopRight);
+  kit::WriteBarredRow(1, 2, sheet.title);
+  kit::WriteFramedRow(1, 3, glyph::kSingleBottomLeft, kit::SingleRule10,
+                      glyph::kSingleBottomRight);
   kit::WhiteOnBlack();
   WriteAt(20, 2, sheet.heading);
   console::SetForeground(sheet.ruleColour);
@@ -135,40 +126,38 @@ void CorrectVolumes(const FluidSheet& sheet, int offered);
 void EnterVolume(const FluidSheet& sheet, int item) {
   const int row = ItemRow(item);
   const char* label = sheet.labels[item - 1];
+  const entry::ValuePrompt prompt{
+      .text = {},
+      .draw =
+          [&] {
+            sheet.scheme();
+            WriteAt(kLabelColumn, row, label);
+            kit::WhiteOnBlack();
+            ClearFrom(kEntryColumn, row);
+          },
+      .reader = entry::Reader::kVolumeField,
+      .accepts = entry::bound::ZeroOrMore,
+      .redraw = entry::Redraw::kInPlace,
+      .quits = true,
+      .letters = "cC",
+  };
   for (;;) {
-    sheet.scheme();
-    WriteAt(kLabelColumn, row, label);
-    kit::WhiteOnBlack();
-    ClearFrom(kEntryColumn, row);
-    // One character beyond the field is read, so a longer entry is seen and
-    // refused; more than that is not echoed, so it never spills onto the rows below.
-    const std::string text = console::ReadTypedLine(kFieldWidth + 1);
-
-    if (text == "q" || text == "Q") throw QuitToMainMenu{};
-    if (text == "c" || text == "C") {
+    const entry::Answer answer = entry::AskValue(prompt);
+    if (answer.letter != 0) {
       if (item == 1) {
-        console::WriteText(kBell);  // there is no earlier item to correct
+        console::WriteText(kit::kBell);  // there is no earlier item to correct
         continue;
       }
       ClearFrom(kEntryColumn, row);
       CorrectVolumes(sheet, item - 1);
       continue;
     }
-    // Enter alone is 0, as the prompt bar says. Anything else must be a number
-    // in full that fits the field, or the nurse would get a volume never typed.
-    const entry::ParsedReal parsed = entry::ParseReal(text);
-    const bool refused =
-        text.size() > kFieldWidth || (!text.empty() && !parsed.isNumber) || parsed.value < 0;
-    if (refused) {
-      console::WriteText(kBell);
-      continue;
-    }
 
-    TallyOf(sheet).volumes[item - 1] = parsed.value;
+    TallyOf(sheet).volumes[item - 1] = answer.value;
     ClearFrom(kEntryColumn, row);
     if (item == 1) kit::ZeroCorrectOrQuitBar();
     console::MoveCursor(kValueColumn, row);
-    entry::WriteReal(parsed.value, kFieldWidth, 0);
+    entry::WriteReal(answer.value, kFieldWidth, 0);
     WriteAt(kLabelColumn, row, label);
     return;
   }
@@ -187,14 +176,14 @@ void CorrectVolumes(const FluidSheet& sheet, int offered) {
       console::WriteText('.');
       digits += static_cast<char>('0' + item);
     }
-    WritePromptRow("[ Press Number of Item to Correct ]");
+    kit::ShowPromptBar("[ Press Number of Item to Correct ]");
     console::DiscardWaitingKeys();  // a key typed before the question is no answer to it
     chosen = entry::ReadChoice(digits) - '0';
     for (int row = ItemRow(1); row <= ItemRow(sheet.itemCount); ++row) {
       WriteAt(kItemNumberColumn, row, "  ");
     }
   }
-  WritePromptRow("[ Enter Correct Volume ]");
+  kit::ShowPromptBar("[ Enter Correct Volume ]");
   EnterVolume(sheet, chosen);
 }
 
@@ -215,15 +204,14 @@ void ShowSubtotal(const FluidSheet& sheet) {
     entry::WriteReal(tally.subtotal, kFieldWidth, 0);
     kit::WhiteOnBlack();
 
-    ClearFrom(1, kPromptRow);
-    console::WriteText(sheet.promptFirstPart);
+    kit::ShowPromptBar(sheet.promptFirstPart);
     sheet.closingScheme();
     console::WriteText(sheet.closingWord);
     kit::WhiteOnBlack();
     console::WriteText(" ]");
 
     const console::KeyCode key = console::GetKey();
-    if (key.code == 'q' || key.code == 'Q') throw QuitToMainMenu{};
+    if (key.code == 'q' || key.code == 'Q') throw entry::QuitToMainMenu{};
     if (key.code != 'c' && key.code != 'C') return;
     CorrectVolumes(sheet, sheet.itemCount);
   }
@@ -258,13 +246,12 @@ void DrawSummaryFrame() {
   kit::WhiteOnBlack();
   console::ClearScreen();
   console::DimForeground();
-  WriteAt(1, 1, glyph::kSingleTopLeft + kit::SingleRule78 + glyph::kSingleTopRight);
-  const std::string side(1, glyph::kSingleVertical);
-  for (int row = 2; row <= 22; ++row) {
-    WriteAt(1, row, side + std::string(78, ' ') + side);
-  }
-  WriteAt(1, 23, glyph::kSingleBottomLeft + kit::SingleRule78 + glyph::kSingleBottomRight);
-  WriteAt(1, 3, glyph::kSingleLeftTee + kit::SingleRule78 + glyph::kSingleRightTee);
+  kit::WriteFramedRow(1, 1, glyph::kSingleTopLeft, kit::SingleRule78, glyph::kSingleTopRight);
+  const std::string inside(78, ' ');
+  for (int row = 2; row <= 22; ++row) kit::WriteBarredRow(1, row, inside);
+  kit::WriteFramedRow(1, 23, glyph::kSingleBottomLeft, kit::SingleRule78,
+                      glyph::kSingleBottomRight);
+  kit::WriteFramedRow(1, 3, glyph::kSingleLeftTee, kit::SingleRule78, glyph::kSingleRightTee);
   console::BrightenForeground();
 
   kit::YellowOnBlue();
@@ -281,7 +268,7 @@ void DrawBalance(Real balance) {
   WriteAt(3, 7, "Sub-Total Fluid OUTPUT      (-) :  ");
   WriteNumber(output.subtotal);
   WriteAt(38, 8, "------");
-  console::SetForeground(14);
+  console::SetForeground(colour::kYellow);
   WriteAt(3, 9, "Grand Total FLUID BALANCE");
   kit::WhiteOnBlack();
   console::WriteText("       :  ");
@@ -297,13 +284,13 @@ void DrawBalance(Real balance) {
 void DrawConsiderationsHeader() {
   kit::WhiteOnBlack();
   console::DimForeground();
-  WriteAt(1, 11, glyph::kSingleLeftTee + kit::SingleRule22 + glyph::kSingleRightTee);
-  console::SetForeground(4);
-  console::SetBackground(7);
+  kit::WriteFramedRow(1, 11, glyph::kSingleLeftTee, kit::SingleRule22, glyph::kSingleRightTee);
+  console::SetForeground(colour::kRed);
+  console::SetBackground(colour::kLightGrey);
   console::WriteText(" Specific Fluid Considerations ");
   kit::WhiteOnBlack();
   console::DimForeground();
-  console::WriteText(glyph::kSingleLeftTee + kit::SingleRule23 + glyph::kSingleRightTee);
+  kit::WriteFramedRow(56, 11, glyph::kSingleLeftTee, kit::SingleRule23, glyph::kSingleRightTee);
   console::BrightenForeground();
   console::MoveCursor(1, 13);
 }
@@ -371,8 +358,7 @@ void ShowSummary() {
 // Q ends the visit; any other key starts the next patient.
 bool NextPatientWanted() {
   kit::WhiteOnBlack();
-  ClearFrom(1, kPromptRow);
-  console::WriteText("[ Press <Q> to <Q>uit, Any Other Key for I & O on Pt. # ");
+  kit::ShowPromptBar("[ Press <Q> to <Q>uit, Any Other Key for I & O on Pt. # ");
   console::WriteText(patientNumber + 1);
   console::WriteText(" ]");
   console::WriteText(glyph::kSingleHorizontal);

@@ -2,16 +2,55 @@
 // returns to the main menu, its work done or the user having quit it.
 #pragma once
 
+#include "shell/entry.h"
+
 namespace intake_output {
 // The intake-and-output tally: one patient after another, numbered from 1.
 void RunPatientCycle();
 }  // namespace intake_output
 
+namespace drug_dosages {
+// The drug dosages menu and its four calculations, until a key that is not a
+// choice (back to the main menu) or the conversions.
+void ShowDosageMenu();
+
+// A patient's weight, typed in one unit and converted to the other.
+struct PatientWeight {
+  entry::Real kilograms = 0;
+  entry::Real pounds = 0;
+};
+// Asks whether the weight is in kilograms or pounds, reads it and gives it in
+// both; begins and ends on a cleared screen.
+PatientWeight EnterPatientWeight();
+}  // namespace drug_dosages
+
+namespace iv_standard {
+// Volume- or weight-determined flow rate in ml/hr and drops per minute.
+void RunStandardFlowRates();
+}  // namespace iv_standard
+
+namespace iv_mcg_kg_min {
+// Microdrops per minute for a drug ordered in mcg/kg/min.
+void RunMcgKgMinFlowRates();
+}  // namespace iv_mcg_kg_min
+
+namespace conversions {
+// The conversions menu and its ten conversions, until a key that is not a
+// choice; then back to the main menu, from wherever it was opened.
+void ShowConversions();
+}  // namespace conversions
+
+namespace body_weight {
+// Average ideal weight and desirable range by sex and height.
+void RunDesirableBodyWeight();
+}  // namespace body_weight
+
+namespace enteral {
+// The dilution of a tube feeding and its calories.
+void RunEnteralFeedings();
+}  // namespace enteral
+
 namespace notes {
 // The three pages of notes, each turned by any key.
 void ShowNotes();
 }  // namespace notes
-
-// Raised where the user asks to quit a module; the main menu catches it, so a
-// quit travels back from any depth of a module by this one way.
-struct QuitToMainMenu {};

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "shell/console.h"
+#include "shell/screen_kit.h"
 
 namespace entry {
 namespace {
@@ -18,6 +19,7 @@ constexpr int kMaximumDecimals = 11;
 constexpr std::size_t kNumberEntryLength = 20;
 constexpr std::size_t kRealRunLength = 64;
 constexpr std::size_t kIntegerRunLength = 32;
+constexpr std::size_t kVolumeFieldWidth = 5;
 
 std::string entryText;
 
@@ -195,14 +197,120 @@ ParsedReal ReadReal() { return ParseReal(ReadRun(kRealRunLength)); }
 
 ParsedInteger ReadInteger() { return ParseInteger(ReadRun(kIntegerRunLength)); }
 
-std::uint8_t ReadChoice(std::string_view choices) {
+void Refuse(Signal signal) {
+  if (signal == Signal::kBeep) {
+    screen_kit::Beep();
+  } else {
+    console::WriteText(screen_kit::kBell);
+  }
+}
+
+namespace bound {
+bool Any(Real) { return true; }
+bool AboveZero(Real value) { return value > 0; }
+bool ZeroOrMore(Real value) { return value >= 0; }
+bool ZeroOrMoreBelowSixteen(Real value) { return value >= 0 && value < 16; }
+bool WholeZeroOrMore(Real value) { return value >= 0 && value == WholePart(value); }
+bool WholeFromOne(Real value) {
+  return value >= 1 && value == WholePart(value) && FitsInSixteenBits(static_cast<long>(value));
+}
+}  // namespace bound
+
+namespace {
+
+// What one reading of a prompt gave: the value, the text it came from, and
+// whether the reader could take it as a value at all.
+struct Reading {
+  Answer answer;
+  bool readable = true;
+};
+
+Reading ReadWith(Reader reader) {
+  Reading reading;
+  Answer& answer = reading.answer;
+  switch (reader) {
+    case Reader::kEntryLine:
+      ReadNumberEntry();
+      answer.text = EntryText();
+      answer.value = ParseReal(answer.text).value;
+      break;
+    case Reader::kEntryLineWhole:
+      ReadNumberEntry();
+      answer.text = EntryText();
+      answer.value = static_cast<Real>(ParseInteger(answer.text).value);
+      break;
+    case Reader::kDirectReal: {
+      const ParsedReal parsed = ReadReal();
+      answer.value = parsed.value;
+      reading.readable = parsed.isNumber;
+      break;
+    }
+    case Reader::kDirectInteger: {
+      const ParsedInteger parsed = ReadInteger();
+      answer.value = static_cast<Real>(parsed.value);
+      reading.readable = parsed.isNumber;
+      break;
+    }
+    case Reader::kVolumeField: {
+      // One character beyond the field is read, so a longer entry is seen and
+      // refused; more than that is not echoed, so it never spills onto the rows below.
+      answer.text = console::ReadTypedLine(kVolumeFieldWidth + 1);
+      const ParsedReal parsed = ParseReal(answer.text);
+      answer.value = parsed.value;
+      // Enter alone is 0, as the prompt bar says. Anything else must be a number
+      // in full that fits the field, or the nurse would get a volume never typed.
+      reading.readable = answer.text.size() <= kVolumeFieldWidth &&
+                         (answer.text.empty() || parsed.isNumber);
+      break;
+    }
+  }
+  return reading;
+}
+
+}  // namespace
+
+Answer AskValue(const ValuePrompt& prompt) {
+  for (;;) {
+    if (prompt.redraw == Redraw::kClearedScreen) console::ClearScreen();
+    if (prompt.draw) {
+      prompt.draw();
+    } else {
+      screen_kit::WriteAt(1, 1, prompt.text);
+    }
+    Reading reading = ReadWith(prompt.reader);
+    // A prompt may type its value in a colour of its own; the screen goes on in
+    // the colours every screen returns to.
+    screen_kit::WhiteOnBlack();
+
+    Answer& answer = reading.answer;
+    if (prompt.quits && (answer.text == "q" || answer.text == "Q")) throw QuitToMainMenu{};
+    if (answer.text.size() == 1 && prompt.letters.find(answer.text[0]) != std::string_view::npos) {
+      answer.letter = answer.text[0];
+      answer.value = 0;
+      return answer;
+    }
+    if (reading.readable && prompt.accepts(answer.value)) return answer;
+    Refuse(prompt.signal);
+  }
+}
+
+std::uint8_t ReadChoice(std::string_view choices, Signal signal) {
   for (;;) {
     const console::KeyCode key = console::GetKey();
     const bool listed =
         key.code != 0 && choices.find(static_cast<char>(key.code)) != std::string_view::npos;
     if (listed && !key.isScanCode) return key.code;
-    console::WriteText('\a');
+    Refuse(signal);
   }
+}
+
+std::optional<std::uint8_t> ReadChoiceOrNone(std::string_view choices) {
+  console::KeyCode key = console::GetKey();
+  while (key.isScanCode) key = console::GetKey();
+  const bool listed =
+      key.code != 0 && choices.find(static_cast<char>(key.code)) != std::string_view::npos;
+  if (listed) return key.code;
+  return std::nullopt;
 }
 
 }  // namespace entry

@@ -1,8 +1,10 @@
 // Reading typed entries, turning texts into numbers, showing numbers, and the
-// one routine that reads a choice among listed keys.
+// dialog routines every module shares: the value entry and the key choice.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,9 +62,72 @@ const std::string& EntryText();
 ParsedReal ReadReal();
 ParsedInteger ReadInteger();
 
-// Waits for one of the listed key codes and returns it; any other key rings the
-// bell. The scan code that an extended key leaves pending is never a choice,
-// even where it equals a listed code (Alt-N leaves 49, the code of "1").
-std::uint8_t ReadChoice(std::string_view choices);
+// Raised where the user asks to quit a module; the main menu catches it, so a
+// quit travels back from any depth of a module by this one way.
+struct QuitToMainMenu {};
+
+// How a module signals a refused key or value: the console bell, or the tone
+// of the enteral feedings.
+enum class Signal { kBell, kBeep };
+void Refuse(Signal signal);
+
+// How a prompt reads its value.
+enum class Reader {
+  kEntryLine,       // ReadNumberEntry and ParseReal: text that is not a number is 0
+  kEntryLineWhole,  // ReadNumberEntry and ParseInteger: text that is not a whole number is 0
+  kDirectReal,      // ReadReal: a run that is not a number in full is refused
+  kDirectInteger,   // ReadInteger: a run that is not a whole number in full is refused
+  kVolumeField,     // a 5-column field: Enter alone is 0, other text must be a number that fits
+};
+
+// The bound a value must meet to be accepted.
+using Bound = bool (*)(Real value);
+namespace bound {
+bool Any(Real value);
+bool AboveZero(Real value);
+bool ZeroOrMore(Real value);
+bool ZeroOrMoreBelowSixteen(Real value);  // ounces
+bool WholeZeroOrMore(Real value);         // pounds of a weight in pounds and ounces
+// A whole number from 1 to 32767: the counts, denominators and heights that the
+// modules keep in 16 bits, so a larger value is refused rather than wrapped.
+bool WholeFromOne(Real value);
+}  // namespace bound
+
+// Where a refused value is asked again: on a cleared screen (the prompt drawn
+// anew at row 1), or in place (the prompt's drawing routine erases the typed text).
+enum class Redraw { kClearedScreen, kInPlace };
+
+// One prompt for one value. `draw` shows the prompt and leaves the cursor where
+// the value is typed; when it is empty, `text` is written at row 1, column 1.
+struct ValuePrompt {
+  std::string text;
+  std::function<void()> draw;
+  Reader reader = Reader::kEntryLine;
+  Bound accepts = bound::AboveZero;
+  Signal signal = Signal::kBell;
+  Redraw redraw = Redraw::kClearedScreen;
+  bool quits = false;             // a typed "q" or "Q" quits to the main menu
+  std::string_view letters = "";  // whole-text letters handed back to the caller
+};
+
+struct Answer {
+  Real value = 0;
+  std::string text;  // the text as typed (for an entry line, as ReadNumberEntry keeps it)
+  char letter = 0;   // one of the prompt's letters, typed on its own; then `value` is 0
+};
+
+// Shows the prompt, reads the value, and asks again, after the signal, until
+// the value meets the bound or one of the prompt's letters is typed.
+Answer AskValue(const ValuePrompt& prompt);
+
+// Waits for one of the listed key codes and returns it; any other key code
+// gives the signal. The scan code that an extended key leaves pending is never
+// a choice, even where it equals a listed code (Alt-N leaves 49, the code of "1").
+std::uint8_t ReadChoice(std::string_view choices, Signal signal = Signal::kBell);
+
+// For a menu that goes back on any other key: one key code, returned when it is
+// listed, nothing otherwise. A scan code left pending by a key pressed on the
+// screen before is not a key press of this menu, so it is passed over.
+std::optional<std::uint8_t> ReadChoiceOrNone(std::string_view choices);
 
 }  // namespace entry

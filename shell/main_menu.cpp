@@ -5,16 +5,16 @@
 
 #include "modules/modules.h"
 #include "shell/console.h"
+#include "shell/entry.h"
 #include "shell/screen_kit.h"
 
 namespace main_menu {
 namespace {
 
 namespace kit = screen_kit;
+namespace glyph = screen_kit::glyph;
 using screen_kit::WriteAt;
 using screen_kit::glyph::kDoubleVertical;
-
-std::string doseUnit;
 
 constexpr const char* kTitle = "Vireldon";
 constexpr int kTitleBoxColumn = 24;
@@ -37,40 +37,34 @@ constexpr std::array<MenuLine, 8> kChoices = {{
     {44, 20, "<8>  Notes and Instructions"},
 }};
 
-// What each digit key runs; an empty slot is a module not yet in the program,
-// whose key is refused like any other.
+// What each digit key runs.
 using Module = void (*)();
 constexpr std::array<Module, 8> kModules = {
-    intake_output::RunPatientCycle,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    notes::ShowNotes,
+    intake_output::RunPatientCycle,     drug_dosages::ShowDosageMenu,
+    iv_standard::RunStandardFlowRates,  iv_mcg_kg_min::RunMcgKgMinFlowRates,
+    conversions::ShowConversions,       body_weight::RunDesirableBodyWeight,
+    enteral::RunEnteralFeedings,        notes::ShowNotes,
 };
 
 void DrawFrame() {
   const std::string side(1, kDoubleVertical);
-  WriteAt(1, 1, kit::glyph::kDoubleTopLeft + kit::DoubleRule78 + kit::glyph::kDoubleTopRight);
+  kit::WriteFramedRow(1, 1, glyph::kDoubleTopLeft, kit::DoubleRule78, glyph::kDoubleTopRight);
   for (int row = 2; row <= 23; ++row) {
     WriteAt(1, row, side);
     WriteAt(80, row, side);
   }
-  WriteAt(1, 24,
-          kit::glyph::kDoubleBottomLeft + kit::DoubleRule78 + kit::glyph::kDoubleBottomRight);
+  kit::WriteFramedRow(1, 24, glyph::kDoubleBottomLeft, kit::DoubleRule78,
+                      glyph::kDoubleBottomRight);
 }
 
 void DrawTitleBox() {
   kit::WhiteOnMagenta();
   const std::string inside(kTitleBoxWidth, ' ');
-  const std::string side(1, kit::glyph::kSingleVertical);
-  WriteAt(kTitleBoxColumn, 3,
-          kit::glyph::kSingleTopLeft + kit::SingleRule28 + kit::glyph::kSingleTopRight);
-  for (int row = 4; row <= 6; ++row) WriteAt(kTitleBoxColumn, row, side + inside + side);
-  WriteAt(kTitleBoxColumn, 7,
-          kit::glyph::kSingleBottomLeft + kit::SingleRule28 + kit::glyph::kSingleBottomRight);
+  kit::WriteFramedRow(kTitleBoxColumn, 3, glyph::kSingleTopLeft, kit::SingleRule28,
+                      glyph::kSingleTopRight);
+  for (int row = 4; row <= 6; ++row) kit::WriteBarredRow(kTitleBoxColumn, row, inside);
+  kit::WriteFramedRow(kTitleBoxColumn, 7, glyph::kSingleBottomLeft, kit::SingleRule28,
+                      glyph::kSingleBottomRight);
   const std::string title = kTitle;
   const int titleColumn =
       kTitleBoxColumn + 1 + (kTitleBoxWidth - static_cast<int>(title.size())) / 2;
@@ -100,14 +94,12 @@ void LeaveProgram() {
 void RunModule(Module module) {
   try {
     module();
-  } catch (const QuitToMainMenu&) {
+  } catch (const entry::QuitToMainMenu&) {
     // The user quit the module; the menu is drawn anew below.
   }
 }
 
 }  // namespace
-
-std::string& DoseUnit() { return doseUnit; }
 
 void DrawMainMenu() {
   kit::WhiteOnBlack();
@@ -123,7 +115,7 @@ void DrawMainMenu() {
 
 int RunProgram(console::Device& device) {
   console::Attach(device);
-  doseUnit = "XXXXX";
+  kit::DoseUnit() = "XXXXX";
   for (;;) {
     DrawMainMenu();
     console::DiscardWaitingKeys();
@@ -135,11 +127,11 @@ int RunProgram(console::Device& device) {
           LeaveProgram();
           return 0;
         }
-      } else if (key.code >= '1' && key.code <= '8' && kModules[key.code - '1'] != nullptr) {
+      } else if (key.code >= '1' && key.code <= '8') {
         RunModule(kModules[key.code - '1']);
         break;
       }
-      console::WriteText('\a');
+      console::WriteText(kit::kBell);
     }
   }
 }

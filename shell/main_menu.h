@@ -1,14 +1,9 @@
 // The program's hub: start-up, the main menu and its dispatch, and the exit.
 #pragma once
 
-#include <string>
-
 #include "shell/console.h"
 
 namespace main_menu {
-
-// The unit name the dosage and flow-rate calculations show; at most 9 characters.
-std::string& DoseUnit();
 
 // Draws the main menu; leaves WhiteOnBlack in force and the cursor after the
 // prompt text on row 24.

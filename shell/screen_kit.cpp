@@ -5,26 +5,38 @@
 namespace screen_kit {
 namespace {
 
-constexpr int kBlue = 1, kGreen = 2, kRed = 4, kMagenta = 5, kBlack = 0;
-constexpr int kYellow = 14, kWhite = 15;
-constexpr int kPromptRow = 24;
+using namespace colour;
+
+std::string doseUnit;
 
 void Scheme(int text, int background) {
   console::SetForeground(text);
   console::SetBackground(background);
 }
 
-void ShowBar(const char* text) {
-  console::MoveCursor(1, kPromptRow);
-  console::ClearToLineEnd();
-  console::WriteText(text);
-}
-
 }  // namespace
+
+std::string& DoseUnit() { return doseUnit; }
 
 void WriteAt(int column, int row, std::string_view text) {
   console::MoveCursor(column, row);
   console::WriteText(text);
+}
+
+void ClearFrom(int column, int row) {
+  console::MoveCursor(column, row);
+  console::ClearToLineEnd();
+}
+
+void WriteFramedRow(int column, int row, char left, std::string_view text, char right) {
+  console::MoveCursor(column, row);
+  console::WriteText(left);
+  console::WriteText(text);
+  console::WriteText(right);
+}
+
+void WriteBarredRow(int column, int row, std::string_view text, char bar) {
+  WriteFramedRow(column, row, bar, text, bar);
 }
 
 void WhiteOnMagenta() { Scheme(kWhite, kMagenta); }
@@ -46,22 +58,44 @@ void WriteBlueRuleLine() {
   WhiteOnBlack();
 }
 
+void ShowPromptBar(std::string_view text) {
+  ClearFrom(1, kPromptRow);
+  console::WriteText(text);
+}
+
 void PressAnyKeyBar() {
-  ShowBar("[ Press Any Key to Continue ]");
+  ShowPromptBar("[ Press Any Key to Continue ]");
   console::GetKey();
   console::ClearScreen();
 }
 
-void ChoiceBar() { ShowBar(kChoiceBarText); }
-void ZeroOrQuitBar() { ShowBar("[ Press <Return> to Enter Zero (0).  Enter <Q> to <Q>uit ]"); }
+void ChoiceBar() { ShowPromptBar(kChoiceBarText); }
+void ZeroOrQuitBar() { ShowPromptBar("[ Press <Return> to Enter Zero (0).  Enter <Q> to <Q>uit ]"); }
 void ZeroCorrectOrQuitBar() {
-  ShowBar("[ Press <Return> to Enter Zero.  Enter <C> to <C>orrect, <Q> to Quit ]");
+  ShowPromptBar("[ Press <Return> to Enter Zero.  Enter <C> to <C>orrect, <Q> to Quit ]");
 }
 
 void Beep() {
   console::StartTone(220);
   console::Pause(200);
   console::StopTone();
+}
+
+void ShowResult(std::initializer_list<ResultLine> lines, void (*closing)()) {
+  console::ClearScreen();
+  int row = 1;
+  for (const ResultLine& line : lines) {
+    console::MoveCursor(1, row);
+    if (line.rule != nullptr) {
+      line.rule();
+    } else {
+      console::WriteText(line.label);
+      console::WriteText(line.value);
+      console::WriteText(line.unit);
+    }
+    row += 2;
+  }
+  closing();
 }
 
 }  // namespace screen_kit

@@ -2,6 +2,7 @@
 // box-drawing characters, the rule writers, the prompt bars and the tone.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -24,8 +25,30 @@ inline constexpr char kDoubleTopRight = '\xBB';     // 187
 inline constexpr char kDoubleBottomLeft = '\xC8';   // 200
 inline constexpr char kDoubleBottomRight = '\xBC';  // 188
 inline constexpr char kTriangleRight = '\x10';      // 16
+inline constexpr char kTriangleLeft = '\x11';       // 17
 inline constexpr char kTriangleDown = '\x1F';       // 31
 }  // namespace glyph
+
+// The console's colours by name.
+namespace colour {
+inline constexpr int kBlack = 0;
+inline constexpr int kBlue = 1;
+inline constexpr int kGreen = 2;
+inline constexpr int kCyan = 3;
+inline constexpr int kRed = 4;
+inline constexpr int kMagenta = 5;
+inline constexpr int kBrown = 6;
+inline constexpr int kLightGrey = 7;
+inline constexpr int kDarkGrey = 8;
+inline constexpr int kYellow = 14;
+inline constexpr int kWhite = 15;
+}  // namespace colour
+
+// The row of the prompt bars.
+inline constexpr int kPromptRow = 24;
+// Written to the console, it sounds the bell: the refusal signal of every
+// module but the enteral feedings.
+inline constexpr char kBell = '\a';
 
 // The rule strings: one box-drawing character repeated.
 inline const std::string DoubleRule78(78, glyph::kDoubleHorizontal);
@@ -36,8 +59,21 @@ inline const std::string SingleRule22(22, glyph::kSingleHorizontal);
 inline const std::string SingleRule10(10, glyph::kSingleHorizontal);
 inline const std::string SingleRule5(5, glyph::kSingleHorizontal);
 
+// The unit name the dosage and flow-rate calculations show, at most 9
+// characters. Start-up sets it to "XXXXX"; it keeps its last text until a
+// module sets it again.
+std::string& DoseUnit();
+
 // Writes a text at a position, in the colours in force.
 void WriteAt(int column, int row, std::string_view text);
+// Blanks a row from a column to its end, and leaves the cursor at that column.
+void ClearFrom(int column, int row);
+// A text between two edge characters, at a position: a box's side, top or bottom
+// ("\xB3 text \xB3", corner, rule, corner).
+void WriteFramedRow(int column, int row, char left, std::string_view text, char right);
+// A text between two bars of the same character, "\xB3 text \xB3" or "\xBA text \xBA".
+void WriteBarredRow(int column, int row, std::string_view text,
+                    char bar = glyph::kSingleVertical);
 
 // Colour schemes: each sets the text colour (blink off), then the background.
 void WhiteOnMagenta();
@@ -56,11 +92,27 @@ void WriteBlueRuleLine();     // SingleRule78 in blue, then the cursor to the ne
 inline constexpr const char* kChoiceBarText =
     "[ Press Key of Your Choice or <F10> to Exit to DOS ]";
 void PressAnyKeyBar();
+void ShowPromptBar(std::string_view text);  // a bar of the caller's own text
 void ChoiceBar();
 void ZeroOrQuitBar();
 void ZeroCorrectOrQuitBar();
 
 // The error signal of the enteral feedings: a 220 hertz tone for 200 ms.
 void Beep();
+
+// One line of a result screen: a label, the value's text and its unit written
+// one after the other from column 1, or a rule drawn in their place.
+struct ResultLine {
+  std::string label;
+  std::string value;
+  std::string unit;
+  void (*rule)() = nullptr;
+};
+// The blue rule that stands above a result screen's answer.
+inline ResultLine BlueRule() { return ResultLine{{}, {}, {}, WriteBlueRuleLine}; }
+
+// A result screen: the screen cleared, the lines on rows 1, 3, 5 and so on,
+// then the closing prompt (by default PressAnyKeyBar).
+void ShowResult(std::initializer_list<ResultLine> lines, void (*closing)() = PressAnyKeyBar);
 
 }  // namespace screen_kit

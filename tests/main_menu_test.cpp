@@ -109,13 +109,6 @@ TEST(MainMenu, EveryKeyThatIsNotAChoiceRingsOnceAndTheMenuWaits) {
       script::Alt('x'),
       script::Alt('n'),
       script::Char('\xE9'),
-      // Modules not yet in the program.
-      script::Char('2'),
-      script::Char('3'),
-      script::Char('4'),
-      script::Char('5'),
-      script::Char('6'),
-      script::Char('7'),
   };
   for (const console::Key key : refused) {
     script::ScriptedConsole keys;

@@ -1,0 +1,7 @@
+#include "modules/modules.h"
+
+namespace body_weight {
+
+void RunDesirableBodyWeight() {}
+
+}  // namespace body_weight

@@ -1,0 +1,7 @@
+#include "modules/modules.h"
+
+namespace conversions {
+
+void ShowConversions() {}
+
+}  // namespace conversions

@@ -1,0 +1,7 @@
+#include "modules/modules.h"
+
+namespace enteral {
+
+void RunEnteralFeedings() {}
+
+}  // namespace enteral

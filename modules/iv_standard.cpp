@@ -1,0 +1,7 @@
+#include "modules/modules.h"
+
+namespace iv_standard {
+
+void RunStandardFlowRates() {}
+
+}  // namespace iv_standard
