@@ -33,14 +33,12 @@ PatientWeight EnterPatientWeight() {
 
   PatientWeight weight;
   if (unit == 'K') {
-    weight.kilograms = entry::AskValue({.text = "Enter Patient's Weight in Kilograms: ",
-                                        .reader = entry::Reader::kDirectReal})
-                           .value;
+    weight.kilograms =
+        entry::AskValue("Enter Patient's Weight in Kilograms: ", entry::Reader::kDirectReal);
     weight.pounds = weight.kilograms * kPoundsPerKilogram;
   } else {
-    weight.pounds = entry::AskValue({.text = "Enter Patient's Weight in Pounds: ",
-                                     .reader = entry::Reader::kDirectReal})
-                        .value;
+    weight.pounds =
+        entry::AskValue("Enter Patient's Weight in Pounds: ", entry::Reader::kDirectReal);
     weight.kilograms = weight.pounds * kKilogramsPerPound;
   }
   console::ClearScreen();

@@ -294,6 +294,15 @@ Answer AskValue(const ValuePrompt& prompt) {
   }
 }
 
+Real AskValue(std::string_view text, Reader reader, Bound accepts, Signal signal) {
+  return AskValue(ValuePrompt{.text = std::string(text),
+                              .draw = {},
+                              .reader = reader,
+                              .accepts = accepts,
+                              .signal = signal})
+      .value;
+}
+
 std::uint8_t ReadChoice(std::string_view choices, Signal signal) {
   for (;;) {
     const console::KeyCode key = console::GetKey();

@@ -119,6 +119,9 @@ struct Answer {
 // Shows the prompt, reads the value, and asks again, after the signal, until
 // the value meets the bound or one of the prompt's letters is typed.
 Answer AskValue(const ValuePrompt& prompt);
+// The common prompt: the text at row 1 of a cleared screen, asked again there.
+Real AskValue(std::string_view text, Reader reader, Bound accepts = bound::AboveZero,
+              Signal signal = Signal::kBell);
 
 // Waits for one of the listed key codes and returns it; any other key code
 // gives the signal. The scan code that an extended key leaves pending is never
