@@ -1,6 +1,9 @@
 // The drug dosages: a menu of four dose calculations and the way into the
 // conversions, and the patient weight entry that the mcg/kg/min flow rates share.
+#include <array>
 #include <cctype>
+#include <cmath>
+#include <string>
 
 #include "modules/modules.h"
 #include "shell/console.h"
@@ -11,17 +14,317 @@ namespace drug_dosages {
 namespace {
 
 namespace kit = screen_kit;
+namespace glyph = screen_kit::glyph;
+using entry::FixedText;
+using entry::Reader;
 using entry::Real;
+using screen_kit::ResultLine;
 using screen_kit::WriteAt;
 
-// Factors between the two units of a weight, as written: neither is the
-// reciprocal of the other.
+// Factors between the units of a weight or a length, as written: none is the
+// reciprocal of another.
 constexpr Real kPoundsPerKilogram = 2.2046;
 constexpr Real kKilogramsPerPound = 0.4535924;
+constexpr Real kCentimetersPerInch = 2.54;
+constexpr Real kInchesPerCentimeter = 0.3937;
+
+// The DuBois body surface area, and the adult area a child's dose is scaled by.
+constexpr Real kWeightExponent = 0.425;
+constexpr Real kHeightExponent = 0.725;
+constexpr Real kDuBoisCoefficient = 71.84;
+constexpr Real kDuBoisDivisor = 10000;
+constexpr Real kAdultBodySurfaceArea = 1.73;
+
+// A line of a screen: its position and its text.
+struct ScreenLine {
+  int column;
+  int row;
+  const char* text;
+};
+
+// The drug dosages menu.
+
+constexpr std::array<ScreenLine, 5> kMenuChoices = {{
+    {12, 3, "<1>  Solid"},
+    {12, 5, "<2>  Liquid"},
+    {12, 7, "<3>  Children's Dosages"},
+    {12, 9, "<4>  Drugs Administered in Mg/Kg/Day"},
+    {12, 11, "<5>  Conversions"},
+}};
+
+constexpr std::array<const char*, 3> kMenuNote = {
+    " Note:  For options <1> - <4>, all quantities must be ",
+    " in the same system of units.  If they are not, you   ",
+    " should choose this option <5> now.                   ",
+};
+
+void DrawDosageMenu() {
+  console::ClearScreen();
+  kit::WhiteOnMagenta();
+  WriteAt(27, 1, " ");
+  kit::WriteBarredRow(28, 1, "   DRUG DOSAGES   ", glyph::kDoubleVertical);
+  console::WriteText(' ');
+  kit::WhiteOnBlack();
+  for (const ScreenLine& line : kMenuChoices) WriteAt(line.column, line.row, line.text);
+  for (std::size_t i = 0; i < kMenuNote.size(); ++i) {
+    kit::WriteBarredRow(17, 13 + static_cast<int>(i), kMenuNote[i]);
+  }
+  kit::ShowPromptBar(kit::kChoiceOrMainMenuBarText);
+}
+
+// The unit of the dose, for the solid and liquid dosages.
+
+struct DoseUnitChoice {
+  int row;
+  const char* text;
+  const char* unit;
+};
+
+constexpr std::array<DoseUnitChoice, 4> kDoseUnits = {{
+    {3, "<1>  Milligrams  [ Mg ]", "Mg"},
+    {5, "<2>  Grams  [ Gm ]", "Gm"},
+    {7, "<3>  Grains  [ gr ]", "gr"},
+    {9, "<4>  MilliEquivalents  [ mEq ]", "mEq"},
+}};
+
+// Sets DoseUnit from the unit menu and returns it.
+const std::string& ChooseDoseUnit(const char* heading) {
+  console::ClearScreen();
+  WriteAt(1, 1, heading);
+  for (const DoseUnitChoice& choice : kDoseUnits) WriteAt(12, choice.row, choice.text);
+  kit::ChoiceBar();
+  const int key = entry::ReadChoice("1234");
+  kit::DoseUnit() = kDoseUnits[key - '1'].unit;
+  return kit::DoseUnit();
+}
+
+// A choice screen with "<M> for <M>ore Info": M adds a panel of information
+// under the choices, once; after it only the choices are taken.
+struct InfoPanel {
+  int firstRuleRow;
+  std::array<const char*, 6> lines;  // unused lines are null
+};
+
+std::uint8_t ChooseWithMoreInfo(const char* choices, const InfoPanel& panel) {
+  kit::ShowPromptBar("[ Press Key of Choice or <M> for <M>ore Info ]");
+  const std::string withInfo = std::string(choices) + "Mm";
+  const std::uint8_t key = entry::ReadChoice(withInfo);
+  if (key != 'M' && key != 'm') return key;
+
+  console::MoveCursor(1, panel.firstRuleRow);
+  kit::WriteBlueRuleLine();
+  for (const char* line : panel.lines) {
+    if (line == nullptr) break;
+    console::WriteText(line);
+    console::EndLine();
+  }
+  kit::WriteBlueRuleLine();
+  kit::ChoiceBar();
+  return entry::ReadChoice(choices);
+}
+
+// Solid and liquid dosages.
+
+void SolidDosage() {
+  const std::string unit = ChooseDoseUnit("What are the UNITS of the Dosage?");
+  const Real ordered =
+      entry::AskValue("Enter Dosage in " + unit + " Ordered by Physician: ", Reader::kEntryLine);
+  const Real perTablet = entry::AskValue(
+      "Enter Number of " + unit + " of Drug Contained in 1 Tablet: ", Reader::kDirectReal);
+  const Real tablets = ordered / perTablet;
+  kit::ShowResult({
+      {"Dosage Ordered            :  ", FixedText(ordered, 2), " " + unit},
+      {"Each Tablet Contains      :  ", FixedText(perTablet, 2), " " + unit},
+      kit::BlueRule(),
+      {"Number of Tablets to Give :  ", FixedText(tablets, 2), ""},
+  });
+}
+
+constexpr InfoPanel kLabelInfo = {
+    15,
+    {
+        "In determining volumes to give from vials, ampules, stock bottles, or even ",
+        "I.V. fluids, the 1st step is to identify the CONCENTRATION (strength) of the",
+        "solution.  This is usually expressed on the label as a certain number of",
+        "WEIGHT UNITS of the drug PER ML of solution, in which case you press <1>.",
+        "On occasion a label will only tell you the TOTAL WEIGHT of the drug contained",
+        "in the solution and the TOTAL VOLUME of solution, in which case you press <2>.",
+    },
+};
+
+void LiquidDosage() {
+  WriteAt(1, 1, "Indicate Information Available from Label:");
+  WriteAt(12, 4, "<1>  Number of Weight Units per ml is Specified");
+  WriteAt(12, 6, "<2>  Concentration per ml is NOT Specified");
+  const bool perMlGiven = ChooseWithMoreInfo("12", kLabelInfo) == '1';
+
+  const std::string unit = ChooseDoseUnit("What are the WEIGHT UNITS of the Dosage?");
+  Real concentration = 0;
+  Real totalVolume = 0;
+  Real totalAmount = 0;
+  if (perMlGiven) {
+    concentration = entry::AskValue("Enter Number of " + unit + " of Drug per ml of Solution: ",
+                                    Reader::kEntryLine);
+  } else {
+    totalVolume = entry::AskValue("Enter Total Volume (# of ml) of Solution: ", Reader::kEntryLine);
+    totalAmount =
+        entry::AskValue({
+                            .text = {},
+                            .draw =
+                                [&] {
+                                  WriteAt(1, 1,
+                                          "Enter Total Weight ( # of " + unit +
+                                              " ) of Drug Contained in the");
+                                  WriteAt(1, 3, FixedText(totalVolume, 2) + " ml of Solution: ");
+                                },
+                        })
+            .value;
+    concentration = totalAmount / totalVolume;
+  }
+  const Real ordered = entry::AskValue(
+      "Enter Number of " + unit + " of Drug Ordered by Physician: ", Reader::kEntryLine);
+  const Real volumeToGive = ordered / concentration;
+
+  const ResultLine orderedLine{"Dosage Ordered             :  ", FixedText(ordered, 2), " " + unit};
+  const ResultLine concentrationLine{"Concentration              :  ", FixedText(concentration, 2),
+                                     " " + unit + " per ml"};
+  const ResultLine answerLine{"Volume of Solution to Give :  ", FixedText(volumeToGive, 2), " ml"};
+  if (perMlGiven) {
+    kit::ShowResult({orderedLine, concentrationLine, kit::BlueRule(), answerLine});
+  } else {
+    kit::ShowResult({
+        orderedLine,
+        {"Total Weight of Drug       :  ", FixedText(totalAmount, 2), " " + unit},
+        {"Total Volume of Solution   :  ", FixedText(totalVolume, 2), " ml"},
+        concentrationLine,
+        kit::BlueRule(),
+        answerLine,
+    });
+  }
+}
+
+// Children's dosage by body surface area.
+
+constexpr InfoPanel kBodySurfaceInfo = {
+    19,
+    {
+        "This module uses the body surface area method, which is considered to be the",
+        "most accurate means of calculating a child's dose.",
+    },
+};
+
+// A child's height and weight, one of each pair typed and the other converted.
+struct ChildMeasures {
+  Real centimeters = 0;
+  Real inches = 0;
+  Real kilograms = 0;
+  Real pounds = 0;
+};
+
+ChildMeasures EnterChildMeasures(bool english) {
+  ChildMeasures child;
+  if (english) {
+    child.inches = entry::AskValue("Enter Height in Inches: ", Reader::kEntryLine);
+    child.centimeters = child.inches * kCentimetersPerInch;
+    child.pounds = entry::AskValue("Enter Weight in Pounds: ", Reader::kEntryLine);
+    child.kilograms = child.pounds * kKilogramsPerPound;
+  } else {
+    child.centimeters = entry::AskValue("Enter Height in Centimeters: ", Reader::kEntryLine);
+    child.inches = child.centimeters * kInchesPerCentimeter;
+    child.kilograms = entry::AskValue("Enter Weight in Kilograms: ", Reader::kEntryLine);
+    child.pounds = child.kilograms * kPoundsPerKilogram;
+  }
+  return child;
+}
+
+// Square meters, by DuBois: the powers taken through the natural logarithm.
+Real BodySurfaceArea(const ChildMeasures& child) {
+  const Real w = std::exp(std::log(child.kilograms) * kWeightExponent);
+  const Real h = std::exp(std::log(child.centimeters) * kHeightExponent);
+  return w * h * kDuBoisCoefficient / kDuBoisDivisor;
+}
+
+void ChildrensDosage() {
+  WriteAt(1, 1, "The System of Units for the Child's Height and Weight is:");
+  WriteAt(12, 4, "<1>  English");
+  WriteAt(12, 6, "<2>  Metric");
+  const bool english = ChooseWithMoreInfo("12", kBodySurfaceInfo) == '1';
+
+  const ChildMeasures child = EnterChildMeasures(english);
+  const Real area = BodySurfaceArea(child);
+  const Real adultDose =
+      entry::AskValue("Enter Usual Adult Dose of Drug in Mg: ", Reader::kDirectReal);
+  Real childDose = area / kAdultBodySurfaceArea * adultDose;
+  // A child's dose is never more than the adult's.
+  if (childDose > adultDose) childDose = adultDose;
+
+  kit::ShowResult({
+      {"Height of Child    :  ",
+       FixedText(child.centimeters, 1) + " cm or " + FixedText(child.inches, 2), " inches"},
+      {"Weight of Child    :  ",
+       FixedText(child.kilograms, 2) + " Kg or " + FixedText(child.pounds, 2), " pounds"},
+      {"Body Surface Area  :  ", FixedText(area, 3), " square meters"},
+      {"Usual Adult Dose   :  ", FixedText(adultDose, 0), " Mg"},
+      kit::BlueRule(),
+      {"Child's Dose       :  ", FixedText(childDose, 0), " Mg"},
+  });
+}
+
+// Mg/kg/day dosage.
+
+void MgPerKgPerDayDosage() {
+  const PatientWeight weight = EnterPatientWeight();
+  const Real daily =
+      entry::AskValue("Enter Total Daily Dosage of Drug in Mg/Kg/Day: ", Reader::kEntryLine);
+  const auto doses = static_cast<long>(
+      entry::AskValue({
+                          .text = {},
+                          .draw =
+                              [] {
+                                WriteAt(1, kit::kPromptRow,
+                                        "[ Example:  q12h = 2; q8h = 3; q6h = 4 ]");
+                                WriteAt(1, 1, "Enter Number of Divided Doses Per Day: ");
+                              },
+                          .reader = Reader::kDirectInteger,
+                          .accepts = entry::bound::WholeFromOne,
+                      })
+          .value);
+  const Real totalPerDay = daily * weight.kilograms;
+  const Real perDose = totalPerDay / static_cast<Real>(doses);
+
+  kit::ShowResult({
+      {"Person's Weight           :  ", PatientWeightText(weight), " pounds"},
+      {"Dosage of Drug            :  ", FixedText(daily, 1), " Mg/Kg/Day"},
+      {"Total Mg Per Day          :  ", FixedText(totalPerDay, 0), ""},
+      {"Number of Doses Per Day   :  ", std::to_string(doses), ""},
+      kit::BlueRule(),
+      {"Each Dose Will Be         :  ", FixedText(perDose, 0), " Mg"},
+  });
+}
+
+constexpr std::array<void (*)(), 4> kCalculations = {
+    SolidDosage,
+    LiquidDosage,
+    ChildrensDosage,
+    MgPerKgPerDayDosage,
+};
 
 }  // namespace
 
-void ShowDosageMenu() {}
+void ShowDosageMenu() {
+  for (;;) {
+    DrawDosageMenu();
+    const std::optional<std::uint8_t> choice = entry::ReadChoiceOrNone("12345");
+    if (!choice) return;
+    console::ClearScreen();
+    if (*choice == '5') {
+      // The conversions lead back to the main menu, not to this menu.
+      conversions::ShowConversions();
+      return;
+    }
+    kCalculations[*choice - '1']();
+  }
+}
 
 PatientWeight EnterPatientWeight() {
   console::ClearScreen();
@@ -34,15 +337,18 @@ PatientWeight EnterPatientWeight() {
   PatientWeight weight;
   if (unit == 'K') {
     weight.kilograms =
-        entry::AskValue("Enter Patient's Weight in Kilograms: ", entry::Reader::kDirectReal);
+        entry::AskValue("Enter Patient's Weight in Kilograms: ", Reader::kDirectReal);
     weight.pounds = weight.kilograms * kPoundsPerKilogram;
   } else {
-    weight.pounds =
-        entry::AskValue("Enter Patient's Weight in Pounds: ", entry::Reader::kDirectReal);
+    weight.pounds = entry::AskValue("Enter Patient's Weight in Pounds: ", Reader::kDirectReal);
     weight.kilograms = weight.pounds * kKilogramsPerPound;
   }
   console::ClearScreen();
   return weight;
+}
+
+std::string PatientWeightText(const PatientWeight& weight) {
+  return FixedText(weight.kilograms, 2) + " Kg or " + FixedText(weight.pounds, 2);
 }
 
 }  // namespace drug_dosages

@@ -2,6 +2,8 @@
 // returns to the main menu, its work done or the user having quit it.
 #pragma once
 
+#include <string>
+
 #include "shell/entry.h"
 
 namespace intake_output {
@@ -22,6 +24,9 @@ struct PatientWeight {
 // Asks whether the weight is in kilograms or pounds, reads it and gives it in
 // both; begins and ends on a cleared screen.
 PatientWeight EnterPatientWeight();
+// The weight as the result screens show it: "70.00 Kg or 154.32" (the unit
+// " pounds" follows).
+std::string PatientWeightText(const PatientWeight& weight);
 }  // namespace drug_dosages
 
 namespace iv_standard {

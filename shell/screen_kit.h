@@ -91,6 +91,9 @@ void WriteBlueRuleLine();     // SingleRule78 in blue, then the cursor to the ne
 // it clears the screen.
 inline constexpr const char* kChoiceBarText =
     "[ Press Key of Your Choice or <F10> to Exit to DOS ]";
+// The bar of a module's own menu, which goes back on any key that is not a choice.
+inline constexpr const char* kChoiceOrMainMenuBarText =
+    "[ Press Key of Choice or Any Other Key to Return to Main Menu ]";
 void PressAnyKeyBar();
 void ShowPromptBar(std::string_view text);  // a bar of the caller's own text
 void ChoiceBar();

@@ -5,9 +5,14 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "scripted_console.h"
 #include "shell/console.h"
+#include "shell/screen_kit.h"
 
 namespace {
 
@@ -211,6 +216,200 @@ TEST_F(EntryReading, EntryKeepsItsMaximumAndDropsTheRest) {
   std::string text;
   script::RunProcedure(keys, [&] { text = entry::ReadEntry(5); });
   EXPECT_EQ(text, "1.234");
+}
+
+// The value entry: every reader with the bounds the modules use, and the signal
+// each refusal gives. Each line is typed once the program asks for it.
+TEST(AskValue, ReadersBoundsAndSignals) {
+  using entry::Reader;
+  using entry::Signal;
+  namespace bound = entry::bound;
+  const struct {
+    Reader reader;
+    entry::Bound accepts;
+    Signal signal;
+    std::vector<std::string> lines;
+    Real value;  // the value accepted from the last line
+    int refusals;
+  } cases[] = {
+      // An entry line counts text that is not a number as 0.
+      {Reader::kEntryLine, bound::AboveZero, Signal::kBell, {"0", "-1", "abc", "", "2.5"}, 2.5, 4},
+      {Reader::kEntryLine, bound::AboveZero, Signal::kBell, {".5"}, 0.5, 0},
+      {Reader::kEntryLine, bound::ZeroOrMore, Signal::kBell, {"-1", "abc"}, 0, 1},
+      {Reader::kEntryLine, bound::Any, Signal::kBell, {"-459.8"}, -459.8, 0},
+      // A whole-number entry line: "150 x" is not a number, so it is 0 and refused.
+      {Reader::kEntryLineWhole,
+       bound::WholeFromOne,
+       Signal::kBell,
+       {"", "150 x", "1.5", "150"},
+       150,
+       3},
+      // Kept in 16 bits, so beyond them refused, never wrapped (65539 is not 3).
+      {Reader::kEntryLineWhole,
+       bound::WholeFromOne,
+       Signal::kBell,
+       {"65539", "32768", "32767"},
+       32767,
+       2},
+      // A direct read skips an empty line and refuses a run that is not a number in full.
+      {Reader::kDirectReal, bound::AboveZero, Signal::kBell, {"", "12kg", "12 kg"}, 12, 1},
+      {Reader::kDirectReal, bound::ZeroOrMore, Signal::kBeep, {"-10", "x", "0"}, 0, 2},
+      {Reader::kDirectInteger,
+       bound::WholeFromOne,
+       Signal::kBell,
+       {"2.5", "65539", "$FFFF", "0", "3"},
+       3,
+       4},
+      {Reader::kDirectInteger, bound::WholeFromOne, Signal::kBeep, {"-5", "$1F"}, 31, 1},
+      // The tally's field: Enter alone is 0; longer or other text is refused.
+      {Reader::kVolumeField, bound::ZeroOrMore, Signal::kBell, {"123456", "1e2x", "-1", ""}, 0, 3},
+      {Reader::kVolumeField, bound::ZeroOrMore, Signal::kBell, {"  25"}, 25, 0},
+      // The bounds of the pounds and ounces.
+      {Reader::kEntryLine,
+       bound::ZeroOrMoreBelowSixteen,
+       Signal::kBell,
+       {"16", "-0.1", "15.99"},
+       15.99,
+       2},
+      {Reader::kEntryLine, bound::WholeZeroOrMore, Signal::kBell, {"7.5", "-1", "7.0"}, 7, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "reader " << static_cast<int>(c.reader) << ", last line " << c.lines.back());
+    script::ScriptedConsole keys;
+    for (const std::string& line : c.lines) keys.Type(line + "\r");
+    Real value = -1;
+    const bool returned = script::RunProcedure(
+        keys, [&] { value = entry::AskValue("Prompt: ", c.reader, c.accepts, c.signal); });
+    ASSERT_TRUE(returned);
+    EXPECT_EQ(value, c.value);
+    const bool beeps = c.signal == Signal::kBeep;
+    EXPECT_EQ(keys.Bells(), beeps ? 0 : c.refusals);
+    EXPECT_EQ(keys.Tones().size(), beeps ? static_cast<std::size_t>(c.refusals) : 0u);
+    EXPECT_EQ(keys.PausedMilliseconds(), beeps ? 200 * c.refusals : 0);
+    EXPECT_FALSE(keys.ToneOn());
+    EXPECT_TRUE(keys.ScriptUsedUp());
+  }
+}
+
+TEST(AskValue, ARefusalAsksAgainOnAClearedScreenOrInPlace) {
+  const auto run = [](entry::Redraw redraw) {
+    script::ScriptedConsole keys;
+    keys.Type("-1\r");
+    script::RunProcedure(keys, [&] {
+      screen_kit::WriteAt(1, 5, "other text");
+      entry::AskValue({
+          .text = {},
+          .draw =
+              [] {
+                // A prompt typed in a colour of its own, at column 10 of row 3.
+                screen_kit::ClearFrom(10, 3);
+                screen_kit::WhiteOnMagenta();
+              },
+          .reader = entry::Reader::kEntryLine,
+          .accepts = entry::bound::ZeroOrMore,
+          .signal = entry::Signal::kBell,
+          .redraw = redraw,
+      });
+    });
+    return keys;
+  };
+  const script::ScriptedConsole cleared = run(entry::Redraw::kClearedScreen);
+  const console::Frame& again = cleared.Frames().back();
+  EXPECT_EQ(script::ScreenRows(again), (std::map<int, std::string>{}));
+  EXPECT_EQ(again.At(1, 1).attribute, script::kWhiteOnBlack);  // cleared in the screen's colours
+  EXPECT_EQ(again.cursorColumn, 10);
+  EXPECT_EQ(again.cursorRow, 3);
+  EXPECT_EQ(cleared.Bells(), 1);
+
+  const script::ScriptedConsole inPlace = run(entry::Redraw::kInPlace);
+  const console::Frame& same = inPlace.Frames().back();
+  EXPECT_EQ(script::ScreenRows(same), (std::map<int, std::string>{{5, "other text"}}));
+  EXPECT_EQ(same.At(10, 3).attribute, script::kWhiteOnBlack);
+  EXPECT_EQ(inPlace.Bells(), 1);
+}
+
+TEST(AskValue, QuitAndLettersAreTheWholeText) {
+  const entry::ValuePrompt prompt{
+      .text = "Volume: ",
+      .draw = {},
+      .reader = entry::Reader::kVolumeField,
+      .accepts = entry::bound::ZeroOrMore,
+      .signal = entry::Signal::kBell,
+      .redraw = entry::Redraw::kInPlace,
+      .quits = true,
+      .letters = "cC",
+  };
+  const struct {
+    std::string line;
+    bool quits;
+    char letter;
+    Real value;
+  } cases[] = {
+      {"q", true, 0, 0},    {"Q", true, 0, 0},   {"c", false, 'c', 0},
+      {"C", false, 'C', 0}, {" q", false, 0, 0},  // not the letter alone: not a number, refused
+      {"cc", false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    script::ScriptedConsole keys;
+    keys.Type(c.line + "\r").Type("7\r");
+    bool quit = false;
+    entry::Answer answer;
+    script::RunProcedure(keys, [&] {
+      try {
+        answer = entry::AskValue(prompt);
+      } catch (const entry::QuitToMainMenu&) {
+        quit = true;
+      }
+    });
+    EXPECT_EQ(quit, c.quits);
+    if (c.quits) continue;
+    EXPECT_EQ(answer.letter, c.letter);
+    EXPECT_EQ(answer.value, c.letter != 0 ? 0 : 7);
+    EXPECT_EQ(keys.Bells(), c.letter != 0 ? 0 : 1);
+  }
+}
+
+TEST_F(EntryReading, ChoiceWithTheToneOfTheFeedings) {
+  keys.Press(script::Char('x')).Press(script::F(10)).Press(script::Char('2'));
+  std::uint8_t choice = 0;
+  script::RunProcedure(keys, [&] { choice = entry::ReadChoice("12", entry::Signal::kBeep); });
+  EXPECT_EQ(choice, '2');
+  EXPECT_EQ(keys.Bells(), 0);
+  EXPECT_EQ(keys.Tones(), (std::vector<int>{220, 220, 220}));  // x, then F10's two codes
+}
+
+TEST(ChoiceOrNone, AListedKeyOrNothing) {
+  const struct {
+    std::vector<console::Key> keys;
+    std::optional<std::uint8_t> choice;
+  } cases[] = {
+      {{script::Char('3')}, '3'},
+      {{script::Char('x')}, std::nullopt},
+      {{script::kEscape}, std::nullopt},
+      {{script::Alt('n')}, std::nullopt},  // its pending 49 is no "1"
+      {{script::F(1)}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    script::ScriptedConsole keys;
+    for (const console::Key key : c.keys) keys.Press(key);
+    std::optional<std::uint8_t> choice = 'z';
+    script::RunProcedure(keys, [&] { choice = entry::ReadChoiceOrNone("0123456789"); });
+    EXPECT_EQ(choice, c.choice);
+    EXPECT_EQ(keys.Bells(), 0);
+  }
+}
+
+TEST(ChoiceOrNone, AScanCodeLeftFromTheScreenBeforeIsNoKeyPressOfTheMenu) {
+  script::ScriptedConsole keys;
+  keys.Press(script::Alt('n')).Press(script::Char('5'));
+  std::optional<std::uint8_t> choice;
+  script::RunProcedure(keys, [&] {
+    console::GetKey();  // the screen before took the extended key's first code
+    choice = entry::ReadChoiceOrNone("0123456789");
+  });
+  EXPECT_EQ(choice, '5');
 }
 
 TEST_F(EntryReading, ChoiceRefusesOtherKeysAndThePendingScanCodeOfAnExtendedKey) {

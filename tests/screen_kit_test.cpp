@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "scripted_console.h"
 #include "shell/console.h"
 
@@ -87,6 +90,50 @@ TEST(ScreenKit, BeepIsA220HertzToneFor200Milliseconds) {
   EXPECT_EQ(keys.PausedMilliseconds(), 200);
   EXPECT_FALSE(keys.ToneOn());
   EXPECT_EQ(keys.Bells(), 0);
+}
+
+// The screen a result screen's closing found.
+console::Frame closingScreen;
+
+TEST(ScreenKit, ResultScreenPutsItsLinesTwoRowsApartUnderAClearedScreen) {
+  script::ScriptedConsole keys;
+  keys.Press(script::Char(' '));
+  const console::Frame& result = closingScreen;
+  script::RunProcedure(keys, [] {
+    screen_kit::WriteAt(1, 2, "left over");
+    screen_kit::ShowResult(
+        {
+            {"Dose :  ", "2.50", " ml"},
+            screen_kit::BlueRule(),
+            {"Rate :  ", "12", ""},
+        },
+        [] { closingScreen = console::Screen(); });
+  });
+  EXPECT_EQ(script::ScreenRows(result), (std::map<int, std::string>{
+                                            {1, "Dose :  2.50 ml"},
+                                            {3, std::string(78, '\xC4')},
+                                            {5, "Rate :  12"},
+                                        }));
+  EXPECT_EQ(result.At(1, 3).attribute, MakeAttribute(1, 0));
+  EXPECT_EQ(result.At(1, 5).attribute, MakeAttribute(15, 0));
+
+  // The usual closing is the any-key bar, which clears the screen after its key.
+  script::RunProcedure(keys, [] { screen_kit::ShowResult({{"A :  ", "1", ""}}); });
+  EXPECT_EQ(script::RowText(keys.Frames().back(), 24), "[ Press Any Key to Continue ]");
+  EXPECT_EQ(script::ScreenRows(console::Screen()), (std::map<int, std::string>{}));
+}
+
+TEST(ScreenKit, FramedAndBarredRows) {
+  script::ScriptedConsole keys;
+  script::RunProcedure(keys, [] {
+    screen_kit::WriteBarredRow(3, 1, " Note ");
+    screen_kit::WriteBarredRow(3, 2, "x", screen_kit::glyph::kDoubleVertical);
+    screen_kit::WriteFramedRow(3, 3, screen_kit::glyph::kSingleTopLeft, "--",
+                               screen_kit::glyph::kSingleTopRight);
+  });
+  EXPECT_EQ(script::Row(1).substr(0, 10), "  \xB3 Note \xB3");
+  EXPECT_EQ(script::Row(2).substr(0, 5), "  \xBAx\xBA");
+  EXPECT_EQ(script::Row(3).substr(0, 6), "  \xDA--\xBF");
 }
 
 }  // namespace

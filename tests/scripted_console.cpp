@@ -83,4 +83,15 @@ std::string Trimmed(std::string text) {
   return text;
 }
 
+std::string RowText(const console::Frame& frame, int row) { return Trimmed(Row(frame, row)); }
+
+std::map<int, std::string> ScreenRows(const console::Frame& frame) {
+  std::map<int, std::string> rows;
+  for (int row = 1; row <= console::kRows; ++row) {
+    std::string text = RowText(frame, row);
+    if (!text.empty()) rows.emplace(row, std::move(text));
+  }
+  return rows;
+}
+
 }  // namespace script

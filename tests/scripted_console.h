@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -107,5 +108,10 @@ std::string Text(const console::Frame& frame, int column, int row, int length);
 console::Attribute AttributeAt(int column, int row);
 // The row with trailing blanks removed.
 std::string Trimmed(std::string text);
+// A row of a frame with trailing blanks removed.
+std::string RowText(const console::Frame& frame, int row);
+// Every row of a frame that is not blank, trimmed, by row number: a whole
+// screen to compare with the rows it should show, so a stray text elsewhere fails.
+std::map<int, std::string> ScreenRows(const console::Frame& frame);
 
 }  // namespace script

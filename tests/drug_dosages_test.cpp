@@ -1,0 +1,599 @@
+// The drug dosages, driven from the main menu as a nurse would: the menu, the
+// patient weight entry, and the four calculations with their result screens.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "scripted_console.h"
+#include "shell/console.h"
+
+namespace {
+
+using console::Frame;
+using script::Char;
+using script::RowText;
+using script::ScreenRows;
+using script::ScriptedConsole;
+using Rows = std::map<int, std::string>;
+
+const std::string kPressAnyKey = "[ Press Any Key to Continue ]";
+const std::string kChoiceBar = "[ Press Key of Your Choice or <F10> to Exit to DOS ]";
+const std::string kMoreInfoBar = "[ Press Key of Choice or <M> for <M>ore Info ]";
+const std::string kBlueRule(78, '\xC4');
+
+class DrugDosages : public testing::Test {
+ protected:
+  DrugDosages() { keys.Press(Char('2')); }
+  // Runs the program until the keys run out; the last frame is the screen the
+  // program was waiting on.
+  const Frame& Run() {
+    EXPECT_FALSE(script::RunProgram(keys).has_value());
+    return keys.Frames().back();
+  }
+  // Each text typed as a line, each once the program asks for it.
+  void Lines(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) keys.Type(line + "\r");
+  }
+  // The screen the program waits on once these keys, and only these, are used,
+  // in a run of its own from the main menu; `bells` gets the bells it rang.
+  static Frame ScreenAfter(const std::vector<console::Key>& pressed,
+                           const std::vector<std::string>& lines = {}, int* bells = nullptr) {
+    ScriptedConsole keys;
+    for (const console::Key key : pressed) keys.Press(key);
+    for (const std::string& line : lines) keys.Type(line + "\r");
+    script::RunProgram(keys);
+    if (bells != nullptr) *bells = keys.Bells();
+    return keys.Frames().back();
+  }
+  static bool OnMainMenu(const Frame& frame) { return script::Text(frame, 35, 5, 8) == "Vireldon"; }
+  static bool OnDosageMenu(const Frame& frame) {
+    return script::Text(frame, 32, 1, 12) == "DRUG DOSAGES";
+  }
+  ScriptedConsole keys;
+};
+
+TEST_F(DrugDosages, MenuScreen) {
+  const Frame& menu = Run();
+  const std::string note = "\xB3 Note:  For options <1> - <4>, all quantities must be \xB3";
+  EXPECT_EQ(ScreenRows(menu),
+            (Rows{
+                {1, std::string(26, ' ') + " \xBA   DRUG DOSAGES   \xBA"},
+                {3, "           <1>  Solid"},
+                {5, "           <2>  Liquid"},
+                {7, "           <3>  Children's Dosages"},
+                {9, "           <4>  Drugs Administered in Mg/Kg/Day"},
+                {11, "           <5>  Conversions"},
+                {13, std::string(16, ' ') + note},
+                {14, std::string(16, ' ') +
+                         "\xB3 in the same system of units.  If they are not, you   \xB3"},
+                {15, std::string(16, ' ') + "\xB3 should choose this option <5> now." +
+                         std::string(19, ' ') + "\xB3"},
+                {24, "[ Press Key of Choice or Any Other Key to Return to Main Menu ]"},
+            }));
+  for (int column = 27; column <= 48; ++column) {
+    EXPECT_EQ(menu.At(column, 1).attribute, script::kWhiteOnMagenta) << column;
+  }
+  EXPECT_EQ(menu.At(49, 1).attribute, script::kWhiteOnBlack);
+  EXPECT_EQ(menu.At(17, 13).attribute, script::kWhiteOnBlack);
+}
+
+TEST_F(DrugDosages, AnyKeyThatIsNotAChoiceGoesBackToTheMainMenuAtOnce) {
+  for (const console::Key key :
+       {Char('6'), Char('x'), script::kEscape, script::kEnter, script::F(1), script::kLeft}) {
+    ScriptedConsole keys;
+    keys.Press(Char('2')).Press(key);
+    script::RunProgram(keys);
+    EXPECT_TRUE(OnMainMenu(keys.Frames().back())) << int(key.code) << "/" << int(key.scan);
+    EXPECT_EQ(keys.Bells(), 0);
+  }
+}
+
+TEST_F(DrugDosages, OptionFiveOpensTheConversionsWhichLeadToTheMainMenu) {
+  keys.Press(Char('5'));
+  const Frame& conversions = Run();
+  EXPECT_EQ(script::Text(conversions, 29, 1, 11), "CONVERSIONS");
+
+  ScriptedConsole leaving;
+  leaving.Press(Char('2')).Press(Char('5')).Press(Char('x'));
+  script::RunProgram(leaving);
+  EXPECT_TRUE(OnMainMenu(leaving.Frames().back()));
+}
+
+// The patient weight entry, through the mg/kg/day dosage that shows both weights.
+
+TEST_F(DrugDosages, PatientWeightQuestion) {
+  keys.Press(Char('4'));
+  const Frame& question = Run();
+  EXPECT_EQ(ScreenRows(question), (Rows{
+                                      {1, "Is Patient's Weight in <K>ilograms or <P>ounds?"},
+                                      {3, "       -- If <K>ilograms, press <K>"},
+                                      {5, "       -- If <P>ounds, press <P>"},
+                                      {24, kChoiceBar},
+                                  }));
+}
+
+TEST_F(DrugDosages, PatientWeightKeysRefusedWithTheBell) {
+  // X, Enter and an arrow whose scan code (75) reads as "K": one bell for each
+  // character, two for each extended key (its 0 and its scan code), F10 included.
+  keys.Press(Char('4'))
+      .Press(Char('X'))
+      .Press(script::kEnter)
+      .Press(script::kLeft)
+      .Press(script::F(10));
+  const Frame& question = Run();
+  EXPECT_EQ(RowText(question, 1), "Is Patient's Weight in <K>ilograms or <P>ounds?");
+  EXPECT_EQ(keys.Bells(), 6);
+}
+
+TEST_F(DrugDosages, PatientWeightInEitherUnitIsKeptInBoth) {
+  const struct {
+    char unit;
+    std::string prompt;
+    std::string weight;
+    std::string shown;
+  } cases[] = {
+      {'k', "Enter Patient's Weight in Kilograms:", "70", "70.00 Kg or 154.32 pounds"},
+      {'K', "Enter Patient's Weight in Kilograms:", "70", "70.00 Kg or 154.32 pounds"},
+      {'p', "Enter Patient's Weight in Pounds:", "154", "69.85 Kg or 154.00 pounds"},
+      {'P', "Enter Patient's Weight in Pounds:", "154", "69.85 Kg or 154.00 pounds"},
+      // 2.2046 as written: the reciprocal of 0.4535924 would show 2204.62.
+      {'k', "Enter Patient's Weight in Kilograms:", "1000", "1000.00 Kg or 2204.60 pounds"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(1, c.unit) + " " + c.weight);
+    const std::vector<console::Key> pressed = {Char('2'), Char('4'), Char(c.unit)};
+    EXPECT_EQ(ScreenRows(ScreenAfter(pressed)), (Rows{{1, c.prompt}}));
+    const Frame result = ScreenAfter(pressed, {c.weight, "30", "3"});
+    EXPECT_EQ(RowText(result, 1), "Person's Weight           :  " + c.shown);
+  }
+}
+
+TEST_F(DrugDosages, AWeightThatIsNotAboveZeroOrNotANumberIsAskedAgainOnACleanScreen) {
+  for (const std::string typed : {"0", "-5", "abc", "12kg", "1e64"}) {
+    SCOPED_TRACE(typed);
+    ScriptedConsole keys;
+    keys.Press(Char('2')).Press(Char('4')).Press(Char('k')).Type(typed + "\r");
+    script::RunProgram(keys);
+    EXPECT_EQ(ScreenRows(keys.Frames().back()),
+              (Rows{{1, "Enter Patient's Weight in Kilograms:"}}));
+    EXPECT_EQ(keys.Bells(), 1);
+  }
+}
+
+TEST_F(DrugDosages, AnEmptyLineAtTheWeightIsNotAnEntry) {
+  keys.Press(Char('4')).Press(Char('k')).Type("\r").Type("70\r");
+  const Frame& next = Run();
+  EXPECT_EQ(RowText(next, 1), "Enter Total Daily Dosage of Drug in Mg/Kg/Day:");
+  EXPECT_EQ(keys.Bells(), 0);
+}
+
+// Solid and liquid dosages.
+
+TEST_F(DrugDosages, UnitMenuOfTheSolidDosage) {
+  keys.Press(Char('1'));
+  const Frame& menu = Run();
+  EXPECT_EQ(ScreenRows(menu), (Rows{
+                                  {1, "What are the UNITS of the Dosage?"},
+                                  {3, "           <1>  Milligrams  [ Mg ]"},
+                                  {5, "           <2>  Grams  [ Gm ]"},
+                                  {7, "           <3>  Grains  [ gr ]"},
+                                  {9, "           <4>  MilliEquivalents  [ mEq ]"},
+                                  {24, kChoiceBar},
+                              }));
+}
+
+TEST_F(DrugDosages, SolidDosages) {
+  const struct {
+    char unit;
+    std::string dose;
+    std::string tablet;
+    Rows result;
+  } cases[] = {
+      {'1',
+       "500",
+       "250",
+       {{1, "Dosage Ordered            :  500.00 Mg"},
+        {3, "Each Tablet Contains      :  250.00 Mg"},
+        {5, kBlueRule},
+        {7, "Number of Tablets to Give :  2.00"},
+        {24, kPressAnyKey}}},
+      {'3',
+       "0.25",
+       "0.5",
+       {{1, "Dosage Ordered            :  0.25 gr"},
+        {3, "Each Tablet Contains      :  0.50 gr"},
+        {5, kBlueRule},
+        {7, "Number of Tablets to Give :  0.50"},
+        {24, kPressAnyKey}}},
+      // 0.125 is exact, so a half rounded to even would show 0.12.
+      {'2',
+       ".125",
+       "1",
+       {{1, "Dosage Ordered            :  0.13 Gm"},
+        {3, "Each Tablet Contains      :  1.00 Gm"},
+        {5, kBlueRule},
+        {7, "Number of Tablets to Give :  0.13"},
+        {24, kPressAnyKey}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dose + " / " + c.tablet);
+    ScriptedConsole keys;
+    keys.Press(Char('2')).Press(Char('1')).Press(Char(c.unit));
+    keys.Type(c.dose + "\r").Type(c.tablet + "\r");
+    script::RunProgram(keys);
+    const Frame& result = keys.Frames().back();
+    EXPECT_EQ(ScreenRows(result), c.result);
+    EXPECT_EQ(result.At(1, 5).attribute, console::MakeAttribute(1, 0));  // the blue rule
+    EXPECT_EQ(keys.Bells(), 0);
+  }
+}
+
+TEST_F(DrugDosages, EveryPromptShowsTheUnitChosen) {
+  const std::vector<console::Key> mEq = {Char('2'), Char('1'), Char('4')};
+  const Frame dose = ScreenAfter(mEq);
+  EXPECT_EQ(ScreenRows(dose), (Rows{{1, "Enter Dosage in mEq Ordered by Physician:"}}));
+  EXPECT_EQ(dose.cursorColumn, 43);  // after the prompt's closing blank
+  EXPECT_EQ(ScreenRows(ScreenAfter(mEq, {"10"})),
+            (Rows{{1, "Enter Number of mEq of Drug Contained in 1 Tablet:"}}));
+}
+
+TEST_F(DrugDosages, SolidRefusalsAskTheSamePromptAgainOnACleanScreen) {
+  const struct {
+    std::vector<std::string> lines;
+    std::string prompt;
+    int bells;
+  } cases[] = {
+      {{"0"}, "Enter Dosage in Mg Ordered by Physician:", 1},
+      {{"abc"}, "Enter Dosage in Mg Ordered by Physician:", 1},
+      {{""}, "Enter Dosage in Mg Ordered by Physician:", 1},  // an empty entry line is 0
+      {{"-3"}, "Enter Dosage in Mg Ordered by Physician:", 1},
+      {{"500", "-1"}, "Enter Number of Mg of Drug Contained in 1 Tablet:", 1},
+      {{"500", "250x"}, "Enter Number of Mg of Drug Contained in 1 Tablet:", 1},
+      {{"500", "0", "abc"}, "Enter Number of Mg of Drug Contained in 1 Tablet:", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines.back());
+    ScriptedConsole keys;
+    keys.Press(Char('2')).Press(Char('1')).Press(Char('1'));
+    for (const std::string& line : c.lines) keys.Type(line + "\r");
+    script::RunProgram(keys);
+    EXPECT_EQ(ScreenRows(keys.Frames().back()), (Rows{{1, c.prompt}}));
+    EXPECT_EQ(keys.Bells(), c.bells);
+  }
+}
+
+TEST_F(DrugDosages, AfterTheResultAnyKeyShowsTheDosageMenuAgain) {
+  // The arrow's pending scan code is no key press of the menu, so the menu stays.
+  ScriptedConsole keys;
+  keys.Press(Char('2')).Press(Char('1')).Press(Char('1'));
+  keys.Type("500\r").Type("250\r").Press(script::kRight);
+  script::RunProgram(keys);
+  EXPECT_TRUE(OnDosageMenu(keys.Frames().back()));
+
+  ScriptedConsole leaving;
+  leaving.Press(Char('2')).Press(Char('1')).Press(Char('1'));
+  leaving.Type("500\r").Type("250\r").Press(script::kRight).Press(Char('q'));
+  script::RunProgram(leaving);
+  EXPECT_TRUE(OnMainMenu(leaving.Frames().back()));
+}
+
+TEST_F(DrugDosages, LiquidLabelScreenAndItsInformationPanel) {
+  const Rows label = {
+      {1, "Indicate Information Available from Label:"},
+      {4, "           <1>  Number of Weight Units per ml is Specified"},
+      {6, "           <2>  Concentration per ml is NOT Specified"},
+      {24, kMoreInfoBar},
+  };
+  EXPECT_EQ(ScreenRows(ScreenAfter({Char('2'), Char('2')})), label);
+
+  // M shows the panel once; a second M, and any other key, only rings.
+  int bells = 0;
+  const Frame panel =
+      ScreenAfter({Char('2'), Char('2'), Char('m'), Char('M'), Char('3')}, {}, &bells);
+  Rows expected = label;
+  expected[15] = kBlueRule;
+  expected[16] = "In determining volumes to give from vials, ampules, stock bottles, or even";
+  expected[17] = "I.V. fluids, the 1st step is to identify the CONCENTRATION (strength) of the";
+  expected[18] = "solution.  This is usually expressed on the label as a certain number of";
+  expected[19] = "WEIGHT UNITS of the drug PER ML of solution, in which case you press <1>.";
+  expected[20] = "On occasion a label will only tell you the TOTAL WEIGHT of the drug contained";
+  expected[21] = "in the solution and the TOTAL VOLUME of solution, in which case you press <2>.";
+  expected[22] = kBlueRule;
+  expected[24] = kChoiceBar;
+  EXPECT_EQ(ScreenRows(panel), expected);
+  EXPECT_EQ(panel.At(1, 15).attribute, console::MakeAttribute(1, 0));
+  EXPECT_EQ(panel.At(1, 22).attribute, console::MakeAttribute(1, 0));
+  EXPECT_EQ(panel.At(1, 16).attribute, script::kWhiteOnBlack);
+  EXPECT_EQ(bells, 2);
+
+  EXPECT_EQ(RowText(ScreenAfter({Char('2'), Char('2'), Char('m'), Char('1')}), 1),
+            "What are the WEIGHT UNITS of the Dosage?");
+}
+
+TEST_F(DrugDosages, LiquidDosages) {
+  const struct {
+    char form;
+    std::vector<std::string> lines;
+    Rows result;
+  } cases[] = {
+      {'1',
+       {"50", "125"},
+       {{1, "Dosage Ordered             :  125.00 Mg"},
+        {3, "Concentration              :  50.00 Mg per ml"},
+        {5, kBlueRule},
+        {7, "Volume of Solution to Give :  2.50 ml"},
+        {24, kPressAnyKey}}},
+      {'2',
+       {"10", "500", "125"},
+       {{1, "Dosage Ordered             :  125.00 Mg"},
+        {3, "Total Weight of Drug       :  500.00 Mg"},
+        {5, "Total Volume of Solution   :  10.00 ml"},
+        {7, "Concentration              :  50.00 Mg per ml"},
+        {9, kBlueRule},
+        {11, "Volume of Solution to Give :  2.50 ml"},
+        {24, kPressAnyKey}}},
+      // The volume comes from the unrounded concentration 33.333...: through the
+      // 33.33 shown it would be 3000.30 ml.
+      {'2',
+       {"3", "100", "100000"},
+       {{1, "Dosage Ordered             :  100000.00 Mg"},
+        {3, "Total Weight of Drug       :  100.00 Mg"},
+        {5, "Total Volume of Solution   :  3.00 ml"},
+        {7, "Concentration              :  33.33 Mg per ml"},
+        {9, kBlueRule},
+        {11, "Volume of Solution to Give :  3000.00 ml"},
+        {24, kPressAnyKey}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines.back());
+    ScriptedConsole keys;
+    keys.Press(Char('2')).Press(Char('2')).Press(Char(c.form)).Press(Char('1'));
+    for (const std::string& line : c.lines) keys.Type(line + "\r");
+    script::RunProgram(keys);
+    EXPECT_EQ(ScreenRows(keys.Frames().back()), c.result);
+  }
+}
+
+TEST_F(DrugDosages, LiquidPromptsOfBothLabelForms) {
+  EXPECT_EQ(ScreenRows(ScreenAfter({Char('2'), Char('2'), Char('1'), Char('3')})),
+            (Rows{{1, "Enter Number of gr of Drug per ml of Solution:"}}));
+
+  const std::vector<console::Key> totals = {Char('2'), Char('2'), Char('2'), Char('1')};
+  EXPECT_EQ(ScreenRows(ScreenAfter(totals)),
+            (Rows{{1, "Enter Total Volume (# of ml) of Solution:"}}));
+  // The weight prompt takes three rows; the value is typed on the third, and a
+  // refusal brings all three back.
+  int bells = 0;
+  const Frame weight = ScreenAfter(totals, {"10", "0"}, &bells);
+  EXPECT_EQ(ScreenRows(weight), (Rows{
+                                    {1, "Enter Total Weight ( # of Mg ) of Drug Contained in the"},
+                                    {3, "10.00 ml of Solution:"},
+                                }));
+  EXPECT_EQ(weight.cursorColumn, 23);
+  EXPECT_EQ(weight.cursorRow, 3);
+  EXPECT_EQ(bells, 1);
+  EXPECT_EQ(ScreenRows(ScreenAfter(totals, {"10", "500"})),
+            (Rows{{1, "Enter Number of Mg of Drug Ordered by Physician:"}}));
+}
+
+// Children's dosage by body surface area.
+
+TEST_F(DrugDosages, ChildrensUnitsScreenAndItsInformationPanel) {
+  const Rows units = {
+      {1, "The System of Units for the Child's Height and Weight is:"},
+      {4, "           <1>  English"},
+      {6, "           <2>  Metric"},
+      {24, kMoreInfoBar},
+  };
+  EXPECT_EQ(ScreenRows(ScreenAfter({Char('2'), Char('3')})), units);
+
+  int bells = 0;
+  const Frame panel =
+      ScreenAfter({Char('2'), Char('3'), Char('M'), Char('m'), script::F(10)}, {}, &bells);
+  Rows expected = units;
+  expected[19] = kBlueRule;
+  expected[20] = "This module uses the body surface area method, which is considered to be the";
+  expected[21] = "most accurate means of calculating a child's dose.";
+  expected[22] = kBlueRule;
+  expected[24] = kChoiceBar;
+  EXPECT_EQ(ScreenRows(panel), expected);
+  EXPECT_EQ(bells, 3);  // M once, F10 twice
+
+  EXPECT_EQ(ScreenRows(ScreenAfter({Char('2'), Char('3'), Char('m'), Char('2')})),
+            (Rows{{1, "Enter Height in Centimeters:"}}));
+}
+
+TEST_F(DrugDosages, ChildrensDosages) {
+  const struct {
+    char system;
+    std::string height;
+    std::string weight;
+    std::string adultDose;
+    std::vector<std::string> rows;  // rows 1, 3, 5, 7 and 11
+  } cases[] = {
+      {'1',
+       "40",
+       "40",
+       "500",
+       {"Height of Child    :  101.6 cm or 40.00 inches",
+        "Weight of Child    :  18.14 Kg or 40.00 pounds",
+        "Body Surface Area  :  0.702 square meters", "Usual Adult Dose   :  500 Mg",
+        "Child's Dose       :  203 Mg"}},
+      {'2',
+       "100",
+       "15",
+       "500",
+       {"Height of Child    :  100.0 cm or 39.37 inches",
+        "Weight of Child    :  15.00 Kg or 33.07 pounds",
+        "Body Surface Area  :  0.640 square meters", "Usual Adult Dose   :  500 Mg",
+        "Child's Dose       :  185 Mg"}},
+      // The scaled dose, 545, is above the adult dose, which caps it.
+      {'2',
+       "180",
+       "70",
+       "500",
+       {"Height of Child    :  180.0 cm or 70.87 inches",
+        "Weight of Child    :  70.00 Kg or 154.32 pounds",
+        "Body Surface Area  :  1.886 square meters", "Usual Adult Dose   :  500 Mg",
+        "Child's Dose       :  500 Mg"}},
+      // The dose comes from the unrounded area 0.70198: through the 0.702 shown it
+      // would be 40578.
+      {'1',
+       "40",
+       "40",
+       "100000",
+       {"Height of Child    :  101.6 cm or 40.00 inches",
+        "Weight of Child    :  18.14 Kg or 40.00 pounds",
+        "Body Surface Area  :  0.702 square meters", "Usual Adult Dose   :  100000 Mg",
+        "Child's Dose       :  40577 Mg"}},
+      // 0.3937 and 2.2046 as written: 1/2.54 would show 3937.01 inches, and the
+      // reciprocal of 0.4535924 2204.62 pounds.
+      {'2',
+       "10000",
+       "1000",
+       "1",
+       {"Height of Child    :  10000.0 cm or 3937.00 inches",
+        "Weight of Child    :  1000.00 Kg or 2204.60 pounds",
+        "Body Surface Area  :  107.490 square meters", "Usual Adult Dose   :  1 Mg",
+        "Child's Dose       :  1 Mg"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.height + " / " + c.weight + " / " + c.adultDose);
+    ScriptedConsole keys;
+    keys.Press(Char('2')).Press(Char('3')).Press(Char(c.system));
+    keys.Type(c.height + "\r").Type(c.weight + "\r").Type(c.adultDose + "\r");
+    script::RunProgram(keys);
+    EXPECT_EQ(ScreenRows(keys.Frames().back()), (Rows{
+                                                    {1, c.rows[0]},
+                                                    {3, c.rows[1]},
+                                                    {5, c.rows[2]},
+                                                    {7, c.rows[3]},
+                                                    {9, kBlueRule},
+                                                    {11, c.rows[4]},
+                                                    {24, kPressAnyKey},
+                                                }));
+  }
+}
+
+TEST_F(DrugDosages, ChildrensPromptsAndRefusals) {
+  const struct {
+    char system;
+    std::vector<std::string> lines;
+    std::string prompt;
+    int bells;
+  } cases[] = {
+      {'1', {}, "Enter Height in Inches:", 0},
+      {'1', {"0"}, "Enter Height in Inches:", 1},
+      {'1', {"40"}, "Enter Weight in Pounds:", 0},
+      {'1', {"40", "abc"}, "Enter Weight in Pounds:", 1},
+      {'2', {"-100"}, "Enter Height in Centimeters:", 1},
+      {'2', {"100", "-15"}, "Enter Weight in Kilograms:", 1},
+      {'2', {"100", "15"}, "Enter Usual Adult Dose of Drug in Mg:", 0},
+      {'2', {"100", "15", "0"}, "Enter Usual Adult Dose of Drug in Mg:", 1},
+      {'2', {"100", "15", "500mg"}, "Enter Usual Adult Dose of Drug in Mg:", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.prompt + " " + std::to_string(c.lines.size()));
+    ScriptedConsole keys;
+    keys.Press(Char('2')).Press(Char('3')).Press(Char(c.system));
+    for (const std::string& line : c.lines) keys.Type(line + "\r");
+    script::RunProgram(keys);
+    EXPECT_EQ(ScreenRows(keys.Frames().back()), (Rows{{1, c.prompt}}));
+    EXPECT_EQ(keys.Bells(), c.bells);
+  }
+}
+
+// Mg/kg/day dosage.
+
+TEST_F(DrugDosages, MgPerKgPerDayDosages) {
+  const struct {
+    std::vector<std::string> lines;  // unit key, weight, dosage, doses
+    Rows result;
+  } cases[] = {
+      {{"k", "70", "30", "3"},
+       {{1, "Person's Weight           :  70.00 Kg or 154.32 pounds"},
+        {3, "Dosage of Drug            :  30.0 Mg/Kg/Day"},
+        {5, "Total Mg Per Day          :  2100"},
+        {7, "Number of Doses Per Day   :  3"},
+        {9, kBlueRule},
+        {11, "Each Dose Will Be         :  700 Mg"},
+        {24, kPressAnyKey}}},
+      {{"p", "20", "40", "4"},
+       {{1, "Person's Weight           :  9.07 Kg or 20.00 pounds"},
+        {3, "Dosage of Drug            :  40.0 Mg/Kg/Day"},
+        {5, "Total Mg Per Day          :  363"},
+        {7, "Number of Doses Per Day   :  4"},
+        {9, kBlueRule},
+        {11, "Each Dose Will Be         :  91 Mg"},
+        {24, kPressAnyKey}}},
+      // Each dose comes from the unrounded total 2.6: through the 3 shown it would
+      // be 1.5 and show 2.
+      {{"k", "1", "2.6", "2"},
+       {{1, "Person's Weight           :  1.00 Kg or 2.20 pounds"},
+        {3, "Dosage of Drug            :  2.6 Mg/Kg/Day"},
+        {5, "Total Mg Per Day          :  3"},
+        {7, "Number of Doses Per Day   :  2"},
+        {9, kBlueRule},
+        {11, "Each Dose Will Be         :  1 Mg"},
+        {24, kPressAnyKey}}},
+      // The largest count kept in 16 bits is taken as it is.
+      {{"k", "10", "32767", "32767"},
+       {{1, "Person's Weight           :  10.00 Kg or 22.05 pounds"},
+        {3, "Dosage of Drug            :  32767.0 Mg/Kg/Day"},
+        {5, "Total Mg Per Day          :  327670"},
+        {7, "Number of Doses Per Day   :  32767"},
+        {9, kBlueRule},
+        {11, "Each Dose Will Be         :  10 Mg"},
+        {24, kPressAnyKey}}},
+      // Beyond the range of a Real the figures show as overflow, on their rows.
+      {{"k", "10", "1e38", "2"},
+       {{1, "Person's Weight           :  10.00 Kg or 22.05 pounds"},
+        {3, "Dosage of Drug            :  100000000000000000000000000000000000000.0 Mg/Kg/Day"},
+        {5, "Total Mg Per Day          :  Overflow"},
+        {7, "Number of Doses Per Day   :  2"},
+        {9, kBlueRule},
+        {11, "Each Dose Will Be         :  Overflow Mg"},
+        {24, kPressAnyKey}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines[1] + " / " + c.lines[2] + " / " + c.lines[3]);
+    ScriptedConsole keys;
+    keys.Press(Char('2')).Press(Char('4')).Press(Char(c.lines[0][0]));
+    for (std::size_t i = 1; i < c.lines.size(); ++i) keys.Type(c.lines[i] + "\r");
+    script::RunProgram(keys);
+    EXPECT_EQ(ScreenRows(keys.Frames().back()), c.result);
+    EXPECT_EQ(keys.Bells(), 0);
+  }
+}
+
+TEST_F(DrugDosages, DividedDosesThatAreNotAWholeNumberFromOneIn16BitsAreRefused) {
+  // 65539 would wrap to 3 in 16 bits; it is refused, as is anything else that
+  // is not a whole number of doses from 1 to 32767.
+  for (const std::string typed : {"0", "-2", "2.5", "65539", "32768", "$FFFF", "3x", "abc"}) {
+    SCOPED_TRACE(typed);
+    ScriptedConsole keys;
+    keys.Press(Char('2')).Press(Char('4')).Press(Char('k'));
+    keys.Type("70\r").Type("30\r").Type(typed + "\r");
+    script::RunProgram(keys);
+    EXPECT_EQ(ScreenRows(keys.Frames().back()),
+              (Rows{{1, "Enter Number of Divided Doses Per Day:"},
+                    {24, "[ Example:  q12h = 2; q8h = 3; q6h = 4 ]"}}));
+    EXPECT_EQ(keys.Bells(), 1);
+  }
+}
+
+TEST_F(DrugDosages, DailyDosageRefusals) {
+  for (const std::string typed : {"0", "-30", "", "abc", "30 mg"}) {
+    SCOPED_TRACE(typed);
+    ScriptedConsole keys;
+    keys.Press(Char('2')).Press(Char('4')).Press(Char('k')).Type("70\r").Type(typed + "\r");
+    script::RunProgram(keys);
+    EXPECT_EQ(ScreenRows(keys.Frames().back()),
+              (Rows{{1, "Enter Total Daily Dosage of Drug in Mg/Kg/Day:"}}));
+    EXPECT_EQ(keys.Bells(), 1);
+  }
+}
+
+}  // namespace
