@@ -45,6 +45,7 @@ constexpr int kRows = 25;
 namespace ansi {
 constexpr int kNotChecked = 0;
 constexpr int kRed = 31;
+constexpr int kBlue = 34;
 constexpr int kLightGrey = 37;
 constexpr int kYellow = 93;
 constexpr int kWhite = 97;
@@ -801,6 +802,41 @@ TEST_F(TerminalEndToEnd, IntakeAndOutputTallyOfOnePatientShowsTheSummary) {
   EXPECT_EQ(alertCells, 28);
 
   Press("q");
+  ASSERT_TRUE(WaitForMainMenu());
+  EXPECT_EQ(LeaveWithF10(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TerminalEndToEnd, ChildrensDosageFromTheDosageMenuAndBackToTheMainMenu) {
+  using namespace ansi;
+  Press("2");
+  ASSERT_TRUE(WaitForRow(1, 28, "║   DRUG DOSAGES   ║"));
+  Press("3");
+  ASSERT_TRUE(WaitForRow(1, 1, "The System of Units for the Child's Height and Weight is:"));
+  Press("1");
+  ASSERT_TRUE(WaitForRow(1, 1, "Enter Height in Inches: "));
+  TypeLine("40");
+  ASSERT_TRUE(WaitForRow(1, 1, "Enter Weight in Pounds: "));
+  TypeLine("40");
+  ASSERT_TRUE(WaitForRow(1, 1, "Enter Usual Adult Dose of Drug in Mg: "));
+  TypeLine("500");
+  const std::optional<Screen> result = WaitForRow(11, 1, "Child's Dose       :  203 Mg");
+  ASSERT_TRUE(result.has_value());
+  ExpectStretches(*result,
+                  {{1, 1, "Height of Child    :  101.6 cm or 40.00 inches", kWhite, kNotChecked},
+                   {1, 3, "Weight of Child    :  18.14 Kg or 40.00 pounds", kWhite, kNotChecked},
+                   {1, 5, "Body Surface Area  :  0.702 square meters", kWhite, kNotChecked},
+                   {1, 7, "Usual Adult Dose   :  500 Mg", kWhite, kNotChecked},
+                   {1, 9, Repeat("─", 78), kBlue, kNotChecked},
+                   {1, 24, "[ Press Any Key to Continue ]", kWhite, kNotChecked}});
+  EXPECT_EQ(Bells(), 0);
+
+  Press("Space");
+  ASSERT_TRUE(WaitForRow(1, 28, "║   DRUG DOSAGES   ║"));
+  Press("Escape");
   ASSERT_TRUE(WaitForMainMenu());
   EXPECT_EQ(LeaveWithF10(), 0);
 }
