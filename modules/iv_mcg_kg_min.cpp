@@ -30,6 +30,8 @@ void WriteHighlighted(std::string_view text) {
   kit::WhiteOnBlack();
 }
 
+// An entry line after a prompt of its own drawing; a value of 0 or below, or a
+// text that is not a number, rings and the prompt is drawn again on a cleared screen.
 Real AskAboveZero(std::function<void()> draw) {
   return entry::AskValue(entry::ValuePrompt{.text = {}, .draw = std::move(draw)}).value;
 }
