@@ -1,7 +1,361 @@
+// The conversions: a menu of ten one-step unit conversions. Each asks for its
+// value (two for pounds and ounces), shows one result line at the top of a
+// cleared screen, waits for a key and comes back to the menu.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
 #include "modules/modules.h"
+#include "shell/console.h"
+#include "shell/entry.h"
+#include "shell/screen_kit.h"
 
 namespace conversions {
+namespace {
 
-void ShowConversions() {}
+namespace kit = screen_kit;
+using entry::Real;
+using screen_kit::ClearFrom;
+using screen_kit::WriteAt;
+
+// The factors as written: none is worked out from another, so 2.2046 is not
+// the reciprocal of 0.4535924, nor 0.3937 that of 2.54.
+constexpr Real kKilogramsPerPound = 0.4535924;
+constexpr Real kPoundsPerKilogram = 2.2046;
+constexpr Real kGrainsPerGram = 15.432;
+constexpr Real kMilligramsPerGram = 1000;
+constexpr Real kCentimetersPerInch = 2.54;
+constexpr Real kInchesPerCentimeter = 0.3937;
+constexpr Real kGramsPerPound = 453.5924;
+constexpr Real kGramsPerOunce = 28.3495;
+constexpr Real kPoundsPerGram = 0.0022046;
+constexpr Real kFahrenheitOffset = 32;
+constexpr Real kFahrenheitToCelsius = 5.0 / 9.0;
+constexpr Real kCelsiusToFahrenheit = 1.8;
+// At or below these a temperature is below absolute zero.
+constexpr Real kLowestFahrenheit = -459.8;
+constexpr Real kLowestCelsius = -273.2;
+
+// A text at a position, in a colour scheme.
+struct PlacedText {
+  int column;
+  int row;
+  const char* text;
+  void (*scheme)();
+};
+
+// Draws the texts in order; WhiteOnBlack is in force afterwards.
+template <std::size_t N>
+void DrawTexts(const std::array<PlacedText, N>& texts) {
+  for (const PlacedText& placed : texts) {
+    placed.scheme();
+    WriteAt(placed.column, placed.row, placed.text);
+  }
+  kit::WhiteOnBlack();
+}
+
+// The menu. Each line's key is the digit in its brackets.
+struct MenuLine {
+  int row;
+  const char* text;
+};
+constexpr int kMenuColumn = 20;
+constexpr int kTitleColumn = 24;
+constexpr const char* kTitle = "    CONVERSIONS    ";
+constexpr const char* kMenuBar = "[ Press Key of Choice or Any Other Key to Return to Main Menu ]";
+constexpr const char* kMenuKeys = "0123456789";
+constexpr std::array<MenuLine, 10> kMenu = {{
+    {4, "<1>  FAHRENHEIT  to  CELSIUS"},
+    {6, "<2>  CELSIUS  to  FAHRENHEIT"},
+    {8, "<3>  POUNDS  to  KILOGRAMS"},
+    {10, "<4>  KILOGRAMS  to  POUNDS"},
+    {12, "<5>  GRAINS  to  MILLIGRAMS"},
+    {14, "<6>  MILLIGRAMS  to  GRAINS"},
+    {16, "<7>  INCHES  to  CENTIMETERS"},
+    {18, "<8>  CENTIMETERS  to  INCHES"},
+    {20, "<9>  LBS / OZ  to GRAMS"},
+    {22, "<0>  GRAMS  to  POUNDS"},
+}};
+
+// A result line is its numbers, each followed by a text: the value typed
+// first, then what was worked out from it, in the order they are shown.
+using Figures = std::array<Real, 3>;
+struct Figure {
+  int decimals;
+  const char* text;  // nullptr: the line has no more figures
+};
+using ResultLayout = std::array<Figure, 3>;
+
+std::string ResultText(const Figures& values, const ResultLayout& layout) {
+  std::string line;
+  for (std::size_t i = 0; i < layout.size() && layout[i].text != nullptr; ++i) {
+    line += entry::FixedText(values[i], layout[i].decimals);
+    line += layout[i].text;
+  }
+  return line;
+}
+
+// The result line at row 1 of a cleared screen, then the wait for a key.
+void ShowResultLine(std::string line) {
+  kit::ShowResult({kit::ResultLine{std::move(line), {}, {}, nullptr}});
+}
+
+template <typename Table>
+const typename Table::value_type* Find(const Table& table, char key) {
+  for (const auto& row : table) {
+    if (row.key == key) return &row;
+  }
+  return nullptr;
+}
+
+// The conversions of one value that may be anything from 0 up.
+struct OneValueConversion {
+  char key;
+  const char* prompt;
+  entry::Bound accepts;
+  Figures (*compute)(Real typed);
+  ResultLayout layout;
+};
+
+constexpr std::array<OneValueConversion, 6> kOneValueConversions = {{
+    {'3',
+     "Enter Number of Pounds: ",
+     entry::bound::ZeroOrMore,
+     [](Real pounds) {
+       return Figures{pounds, pounds * kKilogramsPerPound};
+     },
+     {{{2, " Pounds = "}, {2, " Kilograms"}, {}}}},
+    {'4',
+     "Enter Number of Kilograms: ",
+     entry::bound::ZeroOrMore,
+     [](Real kilograms) {
+       return Figures{kilograms, kilograms * kPoundsPerKilogram};
+     },
+     {{{2, " Kilograms = "}, {2, " Pounds"}, {}}}},
+    {'6',
+     "Enter Number of Milligrams: ",
+     entry::bound::ZeroOrMore,
+     [](Real milligrams) {
+       const Real grams = milligrams / kMilligramsPerGram;
+       return Figures{milligrams, grams, grams * kGrainsPerGram};
+     },
+     {{{2, " Milligrams [ or "}, {5, " Grams ] = "}, {4, " Grains"}}}},
+    {'7',
+     "Enter Number of Inches: ",
+     entry::bound::ZeroOrMore,
+     [](Real inches) {
+       return Figures{inches, inches * kCentimetersPerInch};
+     },
+     {{{2, " Inches = "}, {2, " Centimeters"}, {}}}},
+    {'8',
+     "Enter Number of Centimeters: ",
+     entry::bound::ZeroOrMore,
+     [](Real centimeters) {
+       return Figures{centimeters, centimeters * kInchesPerCentimeter};
+     },
+     {{{2, " Centimeters = "}, {2, " Inches"}, {}}}},
+    {'0',
+     "Enter Number of Grams: ",
+     entry::bound::ZeroOrMore,
+     [](Real grams) {
+       return Figures{grams, grams * kPoundsPerGram};
+     },
+     {{{2, " Grams = "}, {3, " Pounds"}, {}}}},
+}};
+
+void ConvertOneValue(const OneValueConversion& conversion) {
+  const Real typed =
+      entry::AskValue(conversion.prompt, entry::Reader::kEntryLine, conversion.accepts);
+  ShowResultLine(ResultText(conversion.compute(typed), conversion.layout));
+}
+
+// The two temperatures: any value is taken, and one at or below absolute zero
+// gets a line of its own instead of a result.
+struct TemperatureConversion {
+  char key;
+  const char* prompt;
+  Real lowest;
+  Figures (*compute)(Real typed);
+  ResultLayout layout;
+};
+
+constexpr const char* kBelowAbsoluteZero = "This temperature is below absolute zero.";
+
+constexpr std::array<TemperatureConversion, 2> kTemperatureConversions = {{
+    {'1',
+     "Enter degrees Fahrenheit: ",
+     kLowestFahrenheit,
+     [](Real fahrenheit) {
+       return Figures{fahrenheit, (fahrenheit - kFahrenheitOffset) * kFahrenheitToCelsius};
+     },
+     {{{2, " degrees Fahrenheit = "}, {2, " degrees Celsius"}, {}}}},
+    {'2',
+     "Enter degrees Celsius: ",
+     kLowestCelsius,
+     [](Real celsius) {
+       return Figures{celsius, kCelsiusToFahrenheit * celsius + kFahrenheitOffset};
+     },
+     {{{2, " degrees Celsius = "}, {2, " degrees Fahrenheit"}, {}}}},
+}};
+
+void ConvertTemperature(const TemperatureConversion& conversion) {
+  const Real typed =
+      entry::AskValue(conversion.prompt, entry::Reader::kEntryLine, entry::bound::Any);
+  ShowResultLine(typed > conversion.lowest
+                     ? ResultText(conversion.compute(typed), conversion.layout)
+                     : kBelowAbsoluteZero);
+}
+
+// Grains to milligrams, the grains written as a decimal or as a fraction 1/N.
+constexpr std::array<PlacedText, 3> kGrainFormChoice = {{
+    {1, 1, "Choose Form in which Dosage is Written:", kit::WhiteOnBlack},
+    {8, 3, "<1>  Straight Decimal [ e.g., gr 5  or  gr 0.25 ]", kit::WhiteOnBlack},
+    {8, 5, "<2>  Fractional Grain [ e.g., gr 1/150 ]", kit::WhiteOnBlack},
+}};
+
+constexpr std::array<PlacedText, 6> kFractionalGrainDialogue = {{
+    {1, 1, "Fractional Grains:", kit::WhiteOnBlack},
+    {26, 3, "gr  1 / ", kit::WhiteOnBlack},
+    {34, 3, "150", kit::WhiteOnMagenta},
+    {1, 5, "The numerator in a fractional grain is always '1'.  The denominator",
+     kit::WhiteOnBlack},
+    {1, 6, "is highlighted in the above example.", kit::WhiteOnBlack},
+    {1, 8, "Enter the denominator of the fractional grain:  gr  1 / ", kit::WhiteOnBlack},
+}};
+
+constexpr ResultLayout kGrainsLayout = {{{4, " Grains = "}, {5, " Grams or "}, {2, " Mg"}}};
+
+// The denominator is typed highlighted right after the dialogue's last line.
+// It is kept in 16 bits, so a value beyond them is refused rather than wrapped.
+std::int16_t AskDenominator() {
+  const entry::Answer answer = entry::AskValue(entry::ValuePrompt{
+      .text = {},
+      .draw =
+          [] {
+            DrawTexts(kFractionalGrainDialogue);
+            kit::WhiteOnMagenta();
+          },
+      .reader = entry::Reader::kEntryLineWhole,
+      .accepts = entry::bound::WholeFromOne,
+      .signal = entry::Signal::kBell,
+      .redraw = entry::Redraw::kClearedScreen,
+      .quits = false,
+      .letters = "",
+  });
+  return static_cast<std::int16_t>(answer.value);
+}
+
+void ConvertGrains() {
+  DrawTexts(kGrainFormChoice);
+  kit::ChoiceBar();
+  const std::uint8_t form = entry::ReadChoice("12");
+  console::ClearScreen();
+
+  std::string line;
+  Real grains = 0;
+  if (form == '1') {
+    grains = entry::AskValue("Enter Number of Grains: ", entry::Reader::kEntryLine,
+                             entry::bound::ZeroOrMore);
+  } else {
+    const std::int16_t denominator = AskDenominator();
+    grains = 1 / static_cast<Real>(denominator);
+    line = "Grains 1/" + std::to_string(denominator) + " or ";
+  }
+  const Real grams = grains / kGrainsPerGram;
+  const Real milligrams = grams * kMilligramsPerGram;
+  ShowResultLine(line + ResultText({grains, grams, milligrams}, kGrainsLayout));
+}
+
+// Pounds and ounces to grams: two entries on one screen, the one being asked
+// for highlighted, each refused in place.
+constexpr int kPartEntryColumn = 32;
+constexpr int kPoundsRow = 6;
+constexpr int kOuncesRow = 9;
+
+constexpr std::array<PlacedText, 3> kPoundsAndOuncesIntroduction = {{
+    {1, 1, "Entry for this item is done in two parts:  1st -- Pounds", kit::WhiteOnBlack},
+    {1, 2, "(whole numbers only), and then Ounces (decimal fractions", kit::WhiteOnBlack},
+    {1, 3, "are OK here).  Enter each one as it is highlighted:", kit::WhiteOnBlack},
+}};
+constexpr std::array<PlacedText, 2> kPoundsHighlighted = {{
+    {22, kPoundsRow, " Pounds: ", kit::WhiteOnMagenta},
+    {22, kOuncesRow, " Ounces: ", kit::WhiteOnBlack},
+}};
+constexpr std::array<PlacedText, 2> kOuncesHighlighted = {{
+    {22, kOuncesRow, " Ounces: ", kit::WhiteOnMagenta},
+    {22, kPoundsRow, " Pounds: ", kit::WhiteOnBlack},
+}};
+
+// One of the two entries, typed at its row; a refusal erases the typed text.
+Real AskPart(int row, entry::Bound accepts) {
+  return entry::AskValue(entry::ValuePrompt{
+                             .text = {},
+                             .draw = [row] { ClearFrom(kPartEntryColumn, row); },
+                             .reader = entry::Reader::kEntryLine,
+                             .accepts = accepts,
+                             .signal = entry::Signal::kBell,
+                             .redraw = entry::Redraw::kInPlace,
+                             .quits = true,
+                             .letters = "",
+                         })
+      .value;
+}
+
+void ConvertPoundsAndOunces() {
+  DrawTexts(kPoundsAndOuncesIntroduction);
+  kit::ZeroOrQuitBar();
+  DrawTexts(kPoundsHighlighted);
+  const Real pounds = AskPart(kPoundsRow, entry::bound::WholeZeroOrMore);
+  if (pounds == 0) {
+    // The field shows the 0 it stands for, not what was typed: a text that is
+    // not a number would otherwise keep its tail beside the 0.
+    ClearFrom(kPartEntryColumn, kPoundsRow);
+    console::WriteText('0');
+  }
+  DrawTexts(kOuncesHighlighted);
+  const Real ounces = AskPart(kOuncesRow, entry::bound::ZeroOrMoreBelowSixteen);
+
+  const Real grams = pounds * kGramsPerPound + ounces * kGramsPerOunce;
+  ShowResultLine(entry::FixedText(pounds, 0) + (pounds == 1 ? " Pound" : " Pounds") + " and " +
+                 entry::FixedText(ounces, 2) + " Ounces = " + entry::FixedText(grams, 0) +
+                 " Grams");
+}
+
+void RunConversion(char key) {
+  if (const TemperatureConversion* temperature = Find(kTemperatureConversions, key)) {
+    ConvertTemperature(*temperature);
+  } else if (const OneValueConversion* conversion = Find(kOneValueConversions, key)) {
+    ConvertOneValue(*conversion);
+  } else if (key == '5') {
+    ConvertGrains();
+  } else {
+    ConvertPoundsAndOunces();
+  }
+}
+
+void DrawConversionsMenu() {
+  kit::WhiteOnBlack();
+  console::ClearScreen();
+  kit::WhiteOnMagenta();
+  kit::WriteBarredRow(kTitleColumn, 1, kTitle);
+  kit::WhiteOnBlack();
+  for (const MenuLine& line : kMenu) WriteAt(kMenuColumn, line.row, line.text);
+  kit::ShowPromptBar(kMenuBar);
+}
+
+}  // namespace
+
+void ShowConversions() {
+  for (;;) {
+    DrawConversionsMenu();
+    const std::optional<std::uint8_t> key = entry::ReadChoiceOrNone(kMenuKeys);
+    // Leaving goes to the main menu wherever the conversions were opened from,
+    // the drug dosages menu included, so it takes the way of a quit.
+    if (!key) throw entry::QuitToMainMenu{};
+    console::ClearScreen();
+    RunConversion(static_cast<char>(*key));
+  }
+}
 
 }  // namespace conversions

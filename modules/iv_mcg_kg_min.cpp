@@ -1,7 +1,91 @@
+// Mcg/kg/min I.V. flow rates: the microdrops per minute that give a drug
+// ordered in micrograms per kilogram of body weight per minute.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+
 #include "modules/modules.h"
+#include "shell/console.h"
+#include "shell/entry.h"
+#include "shell/screen_kit.h"
 
 namespace iv_mcg_kg_min {
+namespace {
 
-void RunMcgKgMinFlowRates() {}
+namespace kit = screen_kit;
+using entry::FixedText;
+using entry::Real;
+using screen_kit::WriteAt;
+
+// Micrograms per milligram over minutes per hour, 1000 / 60 written to two
+// decimals, and used as written: the unrounded quotient would move a rate that
+// stands near a half onto the next whole microdrop.
+constexpr Real kMicrogramsPerMilligramPerMinute = 16.67;
+
+// A text in the highlight, the screen going on in white on black after it.
+void WriteHighlighted(std::string_view text) {
+  kit::WhiteOnMagenta();
+  console::WriteText(text);
+  kit::WhiteOnBlack();
+}
+
+// An entry line after a prompt of its own drawing; a value of 0 or below, or a
+// text that is not a number, rings and the prompt is drawn again on a cleared screen.
+Real AskAboveZero(std::function<void()> draw) {
+  return entry::AskValue(entry::ValuePrompt{.text = {}, .draw = std::move(draw)}).value;
+}
+
+Real AskSolutionVolume() {
+  return AskAboveZero([] {
+    WriteAt(1, 1, "Enter the VOLUME in ml of the I.V. fluid in which you are going");
+    WriteAt(1, 3, "to mix the drug you wish to give: ");
+  });
+}
+
+Real AskDrugWeight(Real solutionVolume) {
+  return AskAboveZero([solutionVolume] {
+    WriteAt(1, 1, "Enter the total WEIGHT in ");
+    WriteHighlighted(" MILLIGRAMS ");
+    console::WriteText(" of the drug contained in");
+    WriteAt(1, 3, "the " + FixedText(solutionVolume, 0) + " ml of solution: ");
+  });
+}
+
+Real AskOrderedDose() {
+  return AskAboveZero([] {
+    WriteAt(1, 1, "Enter the DOSE ordered for the drug in ");
+    WriteHighlighted(" Mcg/Kg/Min ");
+    console::WriteText(": ");
+  });
+}
+
+}  // namespace
+
+void RunMcgKgMinFlowRates() {
+  const drug_dosages::PatientWeight weight = drug_dosages::EnterPatientWeight();
+  const Real solutionVolume = AskSolutionVolume();
+  const Real drugWeight = AskDrugWeight(solutionVolume);
+  const Real orderedDose = AskOrderedDose();
+
+  const Real a = drugWeight * kMicrogramsPerMilligramPerMinute;
+  const Real b = orderedDose * weight.kilograms;
+  const Real c = b * solutionVolume;
+  const Real microdropRate = c / a;
+  // Every value is above 0, so dropping the fraction of rate + 0.5 rounds to
+  // the nearest whole microdrop, a half going up.
+  const Real shownMicrodropRate = entry::WholePart(microdropRate + 0.5);
+
+  kit::ShowResult({
+      {"Volume of I.V. Solution    :  ", FixedText(solutionVolume, 0), " ml"},
+      {"Weight of Drug in Solution :  ", FixedText(drugWeight, 1), " Mg"},
+      {"Dosage Ordered             :  ", FixedText(orderedDose, 1), " Mcg/Kg/Min"},
+      {"Person's Weight            :  ",
+       FixedText(weight.kilograms, 2) + " Kg or " + FixedText(weight.pounds, 2), " pounds"},
+      kit::BlueRule(),
+      {"Flow Rate                  :  ", FixedText(shownMicrodropRate, 0),
+       " Microdrops per Minute"},
+  });
+}
 
 }  // namespace iv_mcg_kg_min

@@ -1,7 +1,224 @@
+// Standard I.V. flow rates: the flow rate in ml/hr and the drip rate in drops
+// per minute, for a volume to run over a time span, or for an additive of
+// which a given amount is to run per hour.
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+
 #include "modules/modules.h"
+#include "shell/console.h"
+#include "shell/entry.h"
+#include "shell/screen_kit.h"
 
 namespace iv_standard {
+namespace {
 
-void RunStandardFlowRates() {}
+namespace kit = screen_kit;
+using entry::FixedText;
+using entry::Reader;
+using entry::Real;
+using screen_kit::WriteAt;
+
+constexpr Real kMinutesPerHour = 60;
+constexpr std::size_t kUnitNameLength = 9;
+
+// One line of a menu: its key, its row, its text and what choosing it gives.
+template <typename Value>
+struct Choice {
+  char key;
+  int row;
+  std::string_view text;
+  Value value;
+};
+
+// A note of the menu screens, written between two single bars.
+struct NoteRow {
+  int row;
+  std::string_view text;
+};
+
+enum class FlowRateType { kVolumeDetermined, kWeightDetermined };
+
+constexpr int kTypeColumn = 5;
+constexpr std::array<Choice<FlowRateType>, 2> kTypeChoices = {{
+    {'1', 4, "<1>  VOLUME-Determined Flow Rate", FlowRateType::kVolumeDetermined},
+    {'2', 10, "<2>  WEIGHT-Determined Flow Rate", FlowRateType::kWeightDetermined},
+}};
+constexpr int kTypeNoteColumn = 10;
+constexpr std::array<NoteRow, 4> kTypeNotes = {{
+    {6, " A certain volume of I.V. fluid (in milliliters) is to be   "},
+    {7, " infused over a certain time span (in hours).               "},
+    {12, " A certain weight of an I.V. additive (drug or electrolyte) "},
+    {13, " is to be infused per hour, e.g., insulin or heparin drip.  "},
+}};
+
+// A value of 0 stands for the user's own, asked for on a screen of its own.
+constexpr int kVolumeColumn = 12;
+constexpr std::array<Choice<Real>, 4> kVolumeChoices = {{
+    {'1', 3, "<1>  1000  ml", 1000},
+    {'2', 5, "<2>   500  ml", 500},
+    {'3', 7, "<3>   250  ml", 250},
+    {'4', 9, "<4>   Some Other Volume", 0},
+}};
+
+// An empty unit name stands for the user's own.
+constexpr int kUnitColumn = 8;
+constexpr std::array<Choice<std::string_view>, 4> kUnitChoices = {{
+    {'1', 3, "<1>  Milligrams        [ Mg ]", "Mg"},
+    {'2', 5, "<2>  MilliEquivalents  [ mEq ]", "mEq"},
+    {'3', 7, "<3>  Units             [ U ]", "Units"},
+    {'4', 10, "<4>  Some Other Unit of Weight", ""},
+}};
+
+constexpr int kDropFactorColumn = 14;
+constexpr std::array<Choice<Real>, 5> kDropFactorChoices = {{
+    {'1', 6, "<1>  10  gtt/ml  [ Travenol ]", 10},
+    {'2', 8, "<2>  15  gtt/ml  [ Abbott, McGaw ]", 15},
+    {'3', 10, "<3>  20  gtt/ml  [ Cutter ]", 20},
+    {'4', 12, "<4>  60  gtt/ml  [ Microdrop ]", 60},
+    {'5', 14, "<5>  Some Other Drop Factor", 0},
+}};
+constexpr int kDropFactorNoteColumn = 4;
+constexpr std::array<NoteRow, 2> kDropFactorNotes = {{
+    {3, " Note:  Check package literature.  Manufacturers may "},
+    {4, " vary drop factors on their I.V. sets.               "},
+}};
+
+void WriteNotes(int column, const auto& notes) {
+  for (const NoteRow& note : notes) kit::WriteBarredRow(column, note.row, note.text);
+}
+
+// Writes the menu's lines under what the caller has drawn, shows the choice bar
+// and waits for one of the menu's keys.
+template <typename Value, std::size_t N>
+Value Choose(int column, const std::array<Choice<Value>, N>& choices) {
+  std::string keys;
+  for (const Choice<Value>& choice : choices) {
+    WriteAt(column, choice.row, choice.text);
+    keys += choice.key;
+  }
+  kit::ChoiceBar();
+  const char key = static_cast<char>(entry::ReadChoice(keys));
+  return std::find_if(choices.begin(), choices.end(),
+                      [key](const Choice<Value>& choice) { return choice.key == key; })
+      ->value;
+}
+
+FlowRateType ChooseType() {
+  console::ClearScreen();
+  WriteAt(1, 1, "Choose Type of FLOW RATE:");
+  WriteNotes(kTypeNoteColumn, kTypeNotes);
+  return Choose(kTypeColumn, kTypeChoices);
+}
+
+Real ChooseVolume() {
+  console::ClearScreen();
+  WriteAt(1, 1, "What is the VOLUME of I.V. fluid in milliliters?");
+  const Real volume = Choose(kVolumeColumn, kVolumeChoices);
+  if (volume > 0) return volume;
+  return entry::AskValue("Enter VOLUME of I.V. fluid in ml: ", Reader::kDirectReal);
+}
+
+void ChooseUnit() {
+  console::ClearScreen();
+  WriteAt(1, 1, "Choose the UNIT OF WEIGHT of the additive:");
+  WriteAt(13, 8, "(for insulin, penicillin, heparin, etc.)");
+  const std::string_view unit = Choose(kUnitColumn, kUnitChoices);
+  if (!unit.empty()) {
+    kit::DoseUnit() = unit;
+    return;
+  }
+  console::ClearScreen();
+  WriteAt(1, 1, "Enter name or abbreviation of UNIT OF WEIGHT of additive: ");
+  kit::DoseUnit() = entry::ReadEntry(kUnitNameLength);
+}
+
+Real ChooseDropFactor() {
+  console::ClearScreen();
+  WriteAt(1, 1, "What is the DROP FACTOR (number of drops per ml) for your I.V. set?");
+  console::DimForeground();
+  WriteNotes(kDropFactorNoteColumn, kDropFactorNotes);
+  console::BrightenForeground();
+  const Real dropFactor = Choose(kDropFactorColumn, kDropFactorChoices);
+  if (dropFactor > 0) return dropFactor;
+  return entry::AskValue("Enter the DROP FACTOR of your I.V. set: ", Reader::kDirectReal);
+}
+
+// What the user gave for a weight-determined rate.
+struct Additive {
+  Real total = 0;
+  Real perHour = 0;
+};
+
+Additive AskAdditive(Real volume) {
+  const std::string& unit = kit::DoseUnit();
+  Additive additive;
+  additive.total = entry::AskValue("How many " + unit + " of additive are contained in the " +
+                                       FixedText(volume, 0) + " ml of I.V. fluid? ",
+                                   Reader::kEntryLine);
+  additive.perHour = entry::AskValue(
+      "How many " + unit + " of additive are to be infused per hour? ", Reader::kEntryLine);
+  return additive;
+}
+
+// What the user gave: the inputs of the result screen.
+struct Infusion {
+  FlowRateType type = FlowRateType::kVolumeDetermined;
+  Real volume = 0;
+  Real timeSpan = 0;
+  Additive additive;
+  Real dropFactor = 0;
+};
+
+void ShowFlowRates(const Infusion& infusion) {
+  const Real flowRate = infusion.volume / infusion.timeSpan;
+  const Real infusionMinutes = infusion.timeSpan * kMinutesPerHour;
+  const Real dropsPerMinute = (infusion.volume * infusion.dropFactor) / infusionMinutes;
+
+  const kit::ResultLine volumeLine{"Volume of I.V. Fluid        :  ", FixedText(infusion.volume, 0),
+                                   " milliliters"};
+  const kit::ResultLine timeSpanLine{
+      "Time Span of Infusion       :  ", FixedText(infusion.timeSpan, 2), " Hours"};
+  const kit::ResultLine dropFactorLine{
+      "Drop Factor                 :  ", FixedText(infusion.dropFactor, 0), " gtt/ml"};
+  const kit::ResultLine flowRateLine{"Flow Rate                   :  ", FixedText(flowRate, 0),
+                                     " ml/hr"};
+  const kit::ResultLine dropsLine{"Number of Drops Per Minute  :  ", FixedText(dropsPerMinute, 0),
+                                  " gtt/min"};
+  if (infusion.type == FlowRateType::kVolumeDetermined) {
+    kit::ShowResult(
+        {volumeLine, timeSpanLine, dropFactorLine, kit::BlueRule(), flowRateLine, dropsLine});
+    return;
+  }
+  const std::string unit = " " + kit::DoseUnit();
+  kit::ShowResult(
+      {volumeLine,
+       {"Total Additive in Infusion  :  ", FixedText(infusion.additive.total, 1), unit},
+       {"Amount of Additive Per Hour :  ", FixedText(infusion.additive.perHour, 1), unit},
+       timeSpanLine,
+       dropFactorLine,
+       kit::BlueRule(),
+       flowRateLine,
+       dropsLine});
+}
+
+}  // namespace
+
+void RunStandardFlowRates() {
+  Infusion infusion;
+  infusion.type = ChooseType();
+  infusion.volume = ChooseVolume();
+  if (infusion.type == FlowRateType::kVolumeDetermined) {
+    infusion.timeSpan =
+        entry::AskValue("What is the TIME SPAN of the infusion in hours? ", Reader::kEntryLine);
+  } else {
+    ChooseUnit();
+    infusion.additive = AskAdditive(infusion.volume);
+    infusion.timeSpan = infusion.additive.total / infusion.additive.perHour;
+  }
+  infusion.dropFactor = ChooseDropFactor();
+  ShowFlowRates(infusion);
+}
 
 }  // namespace iv_standard

@@ -1,0 +1,521 @@
+// The conversions, driven from the main menu as a nurse would.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "modules/modules.h"
+#include "scripted_console.h"
+#include "shell/console.h"
+#include "shell/entry.h"
+
+namespace {
+
+using console::Attribute;
+using console::Frame;
+using console::Key;
+using script::Char;
+using script::ScriptedConsole;
+using script::Text;
+using script::Trimmed;
+
+using script::kWhiteOnBlack;
+using script::kWhiteOnMagenta;
+
+const std::string kMenuBar = "[ Press Key of Choice or Any Other Key to Return to Main Menu ]";
+const std::string kPressAnyKey = "[ Press Any Key to Continue ]";
+const std::string kChoiceBar = "[ Press Key of Your Choice or <F10> to Exit to DOS ]";
+const std::string kZeroOrQuit = "[ Press <Return> to Enter Zero (0).  Enter <Q> to <Q>uit ]";
+const std::string kBelowAbsoluteZero = "This temperature is below absolute zero.";
+const std::string kDenominatorPrompt = "Enter the denominator of the fractional grain:  gr  1 / ";
+
+std::string RowText(const Frame& frame, int row) { return Trimmed(script::Row(frame, row)); }
+Attribute At(const Frame& frame, int column, int row) { return frame.At(column, row).attribute; }
+
+// A row given as texts at columns, blanks elsewhere, trailing blanks dropped.
+struct Placed {
+  int column;
+  std::string text;
+};
+std::string RowOf(std::initializer_list<Placed> texts) {
+  std::string row(80, ' ');
+  for (const Placed& p : texts) row.replace(p.column - 1, p.text.size(), p.text);
+  return Trimmed(row);
+}
+
+// Every row of a screen, rows[1] to rows[25]; rows not named are blank.
+using Screen = std::vector<std::string>;
+Screen ScreenOf(std::initializer_list<std::pair<int, std::string>> rows) {
+  Screen screen(26);
+  for (const auto& [row, text] : rows) screen[row] = text;
+  return screen;
+}
+void ExpectScreen(const Frame& frame, const Screen& expected) {
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(RowText(frame, row), expected[row]) << "row " << row;
+  }
+}
+
+const Screen kMenu = ScreenOf({
+    {1, RowOf({{24, "\xB3    CONVERSIONS    \xB3"}})},
+    {4, RowOf({{20, "<1>  FAHRENHEIT  to  CELSIUS"}})},
+    {6, RowOf({{20, "<2>  CELSIUS  to  FAHRENHEIT"}})},
+    {8, RowOf({{20, "<3>  POUNDS  to  KILOGRAMS"}})},
+    {10, RowOf({{20, "<4>  KILOGRAMS  to  POUNDS"}})},
+    {12, RowOf({{20, "<5>  GRAINS  to  MILLIGRAMS"}})},
+    {14, RowOf({{20, "<6>  MILLIGRAMS  to  GRAINS"}})},
+    {16, RowOf({{20, "<7>  INCHES  to  CENTIMETERS"}})},
+    {18, RowOf({{20, "<8>  CENTIMETERS  to  INCHES"}})},
+    {20, RowOf({{20, "<9>  LBS / OZ  to GRAMS"}})},
+    {22, RowOf({{20, "<0>  GRAMS  to  POUNDS"}})},
+    {24, kMenuBar},
+});
+
+const Screen kGrainForm = ScreenOf({
+    {1, "Choose Form in which Dosage is Written:"},
+    {3, RowOf({{8, "<1>  Straight Decimal [ e.g., gr 5  or  gr 0.25 ]"}})},
+    {5, RowOf({{8, "<2>  Fractional Grain [ e.g., gr 1/150 ]"}})},
+    {24, kChoiceBar},
+});
+
+const Screen kFractionalGrainDialogue = ScreenOf({
+    {1, "Fractional Grains:"},
+    {3, RowOf({{26, "gr  1 / 150"}})},
+    {5, "The numerator in a fractional grain is always '1'.  The denominator"},
+    {6, "is highlighted in the above example."},
+    {8, Trimmed(kDenominatorPrompt)},
+});
+
+const Screen kPoundsAndOunces = ScreenOf({
+    {1, "Entry for this item is done in two parts:  1st -- Pounds"},
+    {2, "(whole numbers only), and then Ounces (decimal fractions"},
+    {3, "are OK here).  Enter each one as it is highlighted:"},
+    {6, RowOf({{22, " Pounds:"}})},
+    {9, RowOf({{22, " Ounces:"}})},
+    {24, kZeroOrQuit},
+});
+
+// The main menu opens the conversions with 5; each test adds its own keys.
+class Conversions : public testing::Test {
+ protected:
+  Conversions() { keys.Press(Char('5')); }
+  // Each text typed as one batch (a menu key, or a line ended by Enter).
+  void Type(std::initializer_list<std::string> batches) {
+    for (const std::string& batch : batches) keys.Type(batch);
+  }
+  // Runs the program until the keys run out; the last frame is the screen the
+  // program was waiting on.
+  const Frame& Run() {
+    EXPECT_FALSE(script::RunProgram(keys).has_value());
+    return keys.Frames().back();
+  }
+  static bool OnMainMenu(const Frame& frame) { return Text(frame, 35, 5, 8) == "Vireldon"; }
+  static bool OnConversionsMenu(const Frame& frame) {
+    return RowText(frame, 1) == kMenu[1] && RowText(frame, 24) == kMenuBar;
+  }
+  ScriptedConsole keys;
+};
+
+TEST_F(Conversions, MenuScreen) {
+  const Frame& menu = Run();
+  ExpectScreen(menu, kMenu);
+  for (int column = 1; column <= 80; ++column) {
+    const bool title = column >= 24 && column <= 44;
+    EXPECT_EQ(At(menu, column, 1), title ? kWhiteOnMagenta : kWhiteOnBlack) << column;
+  }
+  EXPECT_EQ(At(menu, 20, 4), kWhiteOnBlack);
+  EXPECT_EQ(At(menu, 1, 24), kWhiteOnBlack);
+  EXPECT_EQ(menu.cursorColumn, static_cast<int>(kMenuBar.size()) + 1);
+  EXPECT_EQ(menu.cursorRow, 24);
+}
+
+TEST_F(Conversions, EveryKeyThatIsNotADigitGoesBackToTheMainMenu) {
+  // Alt-N leaves the code of "1" pending and PgDn that of "Q"; neither is a key of the menu.
+  const std::vector<Key> others = {
+      Char('a'),     Char('Q'),   script::kEnter,    script::kEscape,  Char(' '),    script::F(1),
+      script::F(10), script::kUp, script::kPageDown, script::Alt('n'), Char('\xE9'),
+  };
+  for (const Key key : others) {
+    ScriptedConsole run;
+    run.Press(Char('5')).Press(key);
+    EXPECT_FALSE(script::RunProgram(run).has_value());
+    const std::string label =
+        "code " + std::to_string(key.code) + " scan " + std::to_string(key.scan);
+    EXPECT_TRUE(OnMainMenu(run.Frames().back())) << label;
+    EXPECT_EQ(run.Bells(), 0) << label;
+  }
+}
+
+TEST_F(Conversions, LeavingTakesTheWayOfAQuitSoNoCallerCarriesOn) {
+  // Opened from another menu, the conversions hand back to the main menu, not
+  // to the menu that opened them.
+  ScriptedConsole run;
+  run.Press(script::kEscape);
+  bool callerWentOn = false;
+  bool quit = false;
+  script::RunProcedure(run, [&] {
+    try {
+      conversions::ShowConversions();
+      callerWentOn = true;
+    } catch (const entry::QuitToMainMenu&) {
+      quit = true;
+    }
+  });
+  EXPECT_TRUE(quit);
+  EXPECT_FALSE(callerWentOn);
+}
+
+struct ConversionCase {
+  const char* name;
+  std::vector<std::string> script;  // the menu key, then each entry or key as typed
+  std::string shown;                // row 1 of the result screen
+};
+
+// Where a way of working it out other than the stated one would show
+// something else, the comment says what that way would show.
+const std::vector<ConversionCase> kResults = {
+    {"212 F", {"1", "212\r"}, "212.00 degrees Fahrenheit = 100.00 degrees Celsius"},
+    {"98.6 F", {"1", "98.6\r"}, "98.60 degrees Fahrenheit = 37.00 degrees Celsius"},
+    {"just above absolute zero F",
+     {"1", "-459.79\r"},
+     "-459.79 degrees Fahrenheit = -273.22 degrees Celsius"},
+    // A half rounded to even would show 33.12 and 0.62.
+    {"halves in F", {"1", "33.125\r"}, "33.13 degrees Fahrenheit = 0.63 degrees Celsius"},
+    {"text at F counts as 0", {"1", "abc\r"}, "0.00 degrees Fahrenheit = -17.78 degrees Celsius"},
+    {"37 C", {"2", "37\r"}, "37.00 degrees Celsius = 98.60 degrees Fahrenheit"},
+    {"just above absolute zero C",
+     {"2", "-273.19\r"},
+     "-273.19 degrees Celsius = -459.74 degrees Fahrenheit"},
+    // A half rounded to even would show 0.12 and 32.22.
+    {"halves in C", {"2", "0.125\r"}, "0.13 degrees Celsius = 32.23 degrees Fahrenheit"},
+    {"0 lb", {"3", "0\r"}, "0.00 Pounds = 0.00 Kilograms"},
+    {"empty lb", {"3", "\r"}, "0.00 Pounds = 0.00 Kilograms"},
+    {"text at lb counts as 0", {"3", "abc\r"}, "0.00 Pounds = 0.00 Kilograms"},
+    {"150 lb", {"3", "150\r"}, "150.00 Pounds = 68.04 Kilograms"},
+    // Dividing by 2.2046 would show 453.60.
+    {"1000 lb", {"3", "1000\r"}, "1000.00 Pounds = 453.59 Kilograms"},
+    {"70 kg", {"4", "70\r"}, "70.00 Kilograms = 154.32 Pounds"},
+    // Dividing by 0.4535924 would show 2204.62.
+    {"1000 kg", {"4", "1000\r"}, "1000.00 Kilograms = 2204.60 Pounds"},
+    {"5 grains", {"5", "1", "5\r"}, "5.0000 Grains = 0.32400 Grams or 324.00 Mg"},
+    // 64.8 mg to the grain in place of 15.432 grains to the gram would show
+    // 6.48000 Grams or 6480.00 Mg.
+    {"100 grains", {"5", "1", "100\r"}, "100.0000 Grains = 6.48004 Grams or 6480.04 Mg"},
+    {"gr 1/150", {"5", "2", "150\r"}, "Grains 1/150 or 0.0067 Grains = 0.00043 Grams or 0.43 Mg"},
+    // The grains rounded to 0.0476 before going on would show 0.00308 Grams or 3.08 Mg.
+    {"gr 1/21", {"5", "2", "21\r"}, "Grains 1/21 or 0.0476 Grains = 0.00309 Grams or 3.09 Mg"},
+    {"gr 1/32767, the largest denominator",
+     {"5", "2", "32767\r"},
+     "Grains 1/32767 or 0.0000 Grains = 0.00000 Grams or 0.00 Mg"},
+    {"60 mg", {"6", "60\r"}, "60.00 Milligrams [ or 0.06000 Grams ] = 0.9259 Grains"},
+    // The grams rounded to 1.23457 before going on would show 19.0519 Grains.
+    {"1234.567 mg",
+     {"6", "1234.567\r"},
+     "1234.57 Milligrams [ or 1.23457 Grams ] = 19.0518 Grains"},
+    {"10 in", {"7", "10\r"}, "10.00 Inches = 25.40 Centimeters"},
+    // Dividing by 0.3937 would show 2540.01.
+    {"1000 in", {"7", "1000\r"}, "1000.00 Inches = 2540.00 Centimeters"},
+    {"100 cm", {"8", "100\r"}, "100.00 Centimeters = 39.37 Inches"},
+    // Dividing by 2.54 would show 3937.01.
+    {"10000 cm", {"8", "10000\r"}, "10000.00 Centimeters = 3937.00 Inches"},
+    {"7 lb 8 oz", {"9", "7\r", "8\r"}, "7 Pounds and 8.00 Ounces = 3402 Grams"},
+    {"1 lb 0 oz", {"9", "1\r", "0\r"}, "1 Pound and 0.00 Ounces = 454 Grams"},
+    {"7.0 lb is 7", {"9", "7.0\r", "15.99\r"}, "7 Pounds and 15.99 Ounces = 3628 Grams"},
+    {"empty entries", {"9", "\r", "\r"}, "0 Pounds and 0.00 Ounces = 0 Grams"},
+    // Dividing by 0.0022046 would show 3406 Grams; a half rounded to even 8.12 Ounces.
+    {"7 lb 8.125 oz", {"9", "7\r", "8.125\r"}, "7 Pounds and 8.13 Ounces = 3405 Grams"},
+    {"500 g", {"0", "500\r"}, "500.00 Grams = 1.102 Pounds"},
+    // Dividing by 453.5924 would show 220.462.
+    {"100000 g", {"0", "100000\r"}, "100000.00 Grams = 220.460 Pounds"},
+    // Results beyond the range of a Real.
+    {"1e38 kg",
+     {"4", "1e38\r"},
+     "100000000000000000000000000000000000000.00 Kilograms = Overflow Pounds"},
+    {"1e38 lb",
+     {"9", "1e38\r", "\r"},
+     "100000000000000000000000000000000000000 Pounds and 0.00 Ounces = Overflow Grams"},
+    {"1.7e38 C",
+     {"2", "1.7e38\r"},
+     "170000000000000000000000000000000000000.00 degrees Celsius = Overflow degrees Fahrenheit"},
+};
+
+TEST_F(Conversions, ResultLineAtTheTopOfAClearedScreen) {
+  for (const ConversionCase& c : kResults) {
+    ScriptedConsole run;
+    run.Press(Char('5'));
+    for (const std::string& batch : c.script) run.Type(batch);
+    EXPECT_FALSE(script::RunProgram(run).has_value());
+    const Frame& result = run.Frames().back();
+    EXPECT_EQ(RowText(result, 1), c.shown.substr(0, 80)) << c.name;
+    // Only a line too long for one row goes on to the next.
+    EXPECT_EQ(RowText(result, 2), c.shown.size() > 80 ? c.shown.substr(80) : "") << c.name;
+    for (int row = 3; row <= 23; ++row) EXPECT_EQ(RowText(result, row), "") << c.name;
+    EXPECT_EQ(RowText(result, 24), kPressAnyKey) << c.name;
+    EXPECT_EQ(run.Bells(), 0) << c.name;
+  }
+}
+
+TEST_F(Conversions, TemperatureAtOrBelowAbsoluteZeroGivesTheMessage) {
+  const std::vector<std::vector<std::string>> scripts = {
+      {"1", "-459.8\r"}, {"1", "-460\r"}, {"1", "-1e38\r"}, {"2", "-273.2\r"}, {"2", "-300\r"},
+  };
+  for (const auto& script : scripts) {
+    ScriptedConsole run;
+    run.Press(Char('5'));
+    for (const std::string& batch : script) run.Type(batch);
+    EXPECT_FALSE(script::RunProgram(run).has_value());
+    const Frame& result = run.Frames().back();
+    EXPECT_EQ(RowText(result, 1), kBelowAbsoluteZero) << script[1];
+    EXPECT_EQ(RowText(result, 24), kPressAnyKey);
+    EXPECT_EQ(run.Bells(), 0);
+  }
+}
+
+TEST_F(Conversions, PromptsAtTheTopOfAClearedScreen) {
+  struct PromptCase {
+    std::vector<std::string> script;
+    std::string prompt;
+  };
+  const std::vector<PromptCase> cases = {
+      {{"1"}, "Enter degrees Fahrenheit:"},    {{"2"}, "Enter degrees Celsius:"},
+      {{"3"}, "Enter Number of Pounds:"},      {{"4"}, "Enter Number of Kilograms:"},
+      {{"5", "1"}, "Enter Number of Grains:"}, {{"6"}, "Enter Number of Milligrams:"},
+      {{"7"}, "Enter Number of Inches:"},      {{"8"}, "Enter Number of Centimeters:"},
+      {{"0"}, "Enter Number of Grams:"},
+  };
+  for (const PromptCase& c : cases) {
+    ScriptedConsole run;
+    run.Press(Char('5'));
+    for (const std::string& batch : c.script) run.Type(batch);
+    EXPECT_FALSE(script::RunProgram(run).has_value());
+    ExpectScreen(run.Frames().back(), ScreenOf({{1, c.prompt}}));
+    EXPECT_EQ(run.Frames().back().cursorColumn, static_cast<int>(c.prompt.size()) + 2);
+    EXPECT_EQ(run.Frames().back().cursorRow, 1);
+  }
+}
+
+TEST_F(Conversions, ANegativeValueIsRefusedWithOneBellAndTheSamePromptOnAClearedScreen) {
+  struct RefusalCase {
+    std::vector<std::string> script;  // ends with the refused entry
+    std::string prompt;
+  };
+  const std::vector<RefusalCase> cases = {
+      {{"3", "-1\r"}, "Enter Number of Pounds:"},
+      {{"4", "-0.01\r"}, "Enter Number of Kilograms:"},
+      {{"5", "1", "-5\r"}, "Enter Number of Grains:"},
+      {{"6", "-60\r"}, "Enter Number of Milligrams:"},
+      {{"7", "-1e-30\r"}, "Enter Number of Inches:"},
+      {{"8", "-100\r"}, "Enter Number of Centimeters:"},
+      {{"0", "-500\r"}, "Enter Number of Grams:"},
+  };
+  for (const RefusalCase& c : cases) {
+    ScriptedConsole run;
+    run.Press(Char('5'));
+    for (const std::string& batch : c.script) run.Type(batch);
+    EXPECT_FALSE(script::RunProgram(run).has_value());
+    EXPECT_EQ(run.Bells(), 1) << c.prompt;
+    ExpectScreen(run.Frames().back(), ScreenOf({{1, c.prompt}}));
+  }
+}
+
+TEST_F(Conversions, AfterARefusalTheNextValueIsConverted) {
+  Type({"3", "-1\r", "150\r"});
+  const Frame& result = Run();
+  EXPECT_EQ(RowText(result, 1), "150.00 Pounds = 68.04 Kilograms");
+  EXPECT_EQ(keys.Bells(), 1);
+}
+
+TEST_F(Conversions, AfterAResultAnyKeyBringsTheMenuBack) {
+  Type({"3", "150\r", "x"});
+  const Frame& menu = Run();
+  ExpectScreen(menu, kMenu);
+}
+
+TEST_F(Conversions, AnExtendedKeyEndingTheResultLeavesNoKeyForTheMenu) {
+  // F1 leaves its scan code behind; the menu does not take it as a key of its own.
+  keys.Type("3").Type("150\r").Press(script::F(1));
+  const Frame& menu = Run();
+  ExpectScreen(menu, kMenu);
+}
+
+TEST_F(Conversions, OneConversionAfterAnotherThenBackToTheMainMenu) {
+  Type({"7", "10\r", " ", "8", "100\r", " "});
+  keys.Press(script::kEscape);
+  const Frame& last = Run();
+  EXPECT_TRUE(OnMainMenu(last));
+  const auto& frames = keys.Frames();
+  int results = 0;
+  for (const Frame& frame : frames) {
+    const std::string row = RowText(frame, 1);
+    if (row == "10.00 Inches = 25.40 Centimeters" || row == "100.00 Centimeters = 39.37 Inches") {
+      ++results;
+    }
+  }
+  EXPECT_EQ(results, 2);
+  EXPECT_EQ(keys.Bells(), 0);
+}
+
+TEST_F(Conversions, GrainFormChoiceScreen) {
+  keys.Type("5");
+  const Frame& form = Run();
+  ExpectScreen(form, kGrainForm);
+  EXPECT_EQ(At(form, 8, 3), kWhiteOnBlack);
+  EXPECT_EQ(At(form, 1, 24), kWhiteOnBlack);
+}
+
+TEST_F(Conversions, GrainFormChoiceRingsOnEveryOtherKeyAndWaits) {
+  struct KeyCase {
+    Key key;
+    int bells;  // an extended key gives two codes, each refused
+  };
+  const std::vector<KeyCase> cases = {
+      {Char('0'), 1},       {Char('3'), 1},     {Char('a'), 1},        {script::kEnter, 1},
+      {script::kEscape, 1}, {script::F(10), 2}, {script::Alt('n'), 2}, {script::kRight, 2},
+  };
+  for (const KeyCase& c : cases) {
+    ScriptedConsole run;
+    run.Press(Char('5')).Press(Char('5')).Press(c.key);
+    EXPECT_FALSE(script::RunProgram(run).has_value());
+    const std::string label =
+        "code " + std::to_string(c.key.code) + " scan " + std::to_string(c.key.scan);
+    EXPECT_EQ(run.Bells(), c.bells) << label;
+    ExpectScreen(run.Frames().back(), kGrainForm);
+  }
+}
+
+TEST_F(Conversions, FractionalGrainDialogueWithTheDenominatorTypedHighlighted) {
+  keys.Type("5").Type("2").Type("15");
+  const Frame& dialogue = Run();
+  Screen expected = kFractionalGrainDialogue;
+  expected[8] = kDenominatorPrompt + "15";
+  ExpectScreen(dialogue, expected);
+  EXPECT_EQ(At(dialogue, 26, 3), kWhiteOnBlack);
+  EXPECT_EQ(At(dialogue, 33, 3), kWhiteOnBlack);
+  for (int column = 34; column <= 36; ++column) EXPECT_EQ(At(dialogue, column, 3), kWhiteOnMagenta);
+  EXPECT_EQ(At(dialogue, 37, 3), kWhiteOnBlack);
+  EXPECT_EQ(At(dialogue, 56, 8), kWhiteOnBlack);
+  EXPECT_EQ(At(dialogue, 57, 8), kWhiteOnMagenta);
+  EXPECT_EQ(At(dialogue, 58, 8), kWhiteOnMagenta);
+  EXPECT_EQ(dialogue.cursorColumn, 59);
+  EXPECT_EQ(dialogue.cursorRow, 8);
+}
+
+TEST_F(Conversions, ADenominatorBelowOneOrNotAWholeNumberRedrawsTheDialogue) {
+  // 65539 would be 3 if wrapped into 16 bits; 32768 is one beyond them.
+  const std::vector<std::string> refused = {"",      "0",     "-5",    "1.5",   "abc",
+                                            "150 x", "65539", "32768", "-32769"};
+  for (const std::string& text : refused) {
+    ScriptedConsole run;
+    run.Press(Char('5')).Press(Char('5')).Press(Char('2')).Type(text + "\r");
+    EXPECT_FALSE(script::RunProgram(run).has_value());
+    EXPECT_EQ(run.Bells(), 1) << '"' << text << '"';
+    const Frame& dialogue = run.Frames().back();
+    ExpectScreen(dialogue, kFractionalGrainDialogue);
+    EXPECT_EQ(dialogue.cursorColumn, 57) << '"' << text << '"';
+    EXPECT_EQ(dialogue.cursorRow, 8);
+    EXPECT_EQ(console::CurrentAttribute(), kWhiteOnMagenta);  // ready to type highlighted
+  }
+}
+
+TEST_F(Conversions, ADenominatorBeyondSixteenBitsIsNotTakenWrapped) {
+  keys.Type("5").Type("2").Type("65539\r").Type("21\r");
+  const Frame& result = Run();
+  EXPECT_EQ(RowText(result, 1), "Grains 1/21 or 0.0476 Grains = 0.00309 Grams or 3.09 Mg");
+  EXPECT_EQ(keys.Bells(), 1);
+  EXPECT_EQ(At(result, 1, 1), kWhiteOnBlack);
+}
+
+TEST_F(Conversions, PoundsAndOuncesScreenWithThePoundsHighlighted) {
+  keys.Type("9");
+  const Frame& screen = Run();
+  ExpectScreen(screen, kPoundsAndOunces);
+  for (int column = 22; column <= 30; ++column) {
+    EXPECT_EQ(At(screen, column, 6), kWhiteOnMagenta) << column;
+    EXPECT_EQ(At(screen, column, 9), kWhiteOnBlack) << column;
+  }
+  EXPECT_EQ(At(screen, 31, 6), kWhiteOnBlack);
+  EXPECT_EQ(screen.cursorColumn, 32);
+  EXPECT_EQ(screen.cursorRow, 6);
+}
+
+TEST_F(Conversions, AcceptedPoundsMoveTheHighlightToTheOunces) {
+  keys.Type("9").Type("7\r");
+  const Frame& screen = Run();
+  Screen expected = kPoundsAndOunces;
+  expected[6] = RowOf({{22, " Pounds:"}, {32, "7"}});
+  ExpectScreen(screen, expected);
+  for (int column = 22; column <= 30; ++column) {
+    EXPECT_EQ(At(screen, column, 6), kWhiteOnBlack) << column;
+    EXPECT_EQ(At(screen, column, 9), kWhiteOnMagenta) << column;
+  }
+  EXPECT_EQ(At(screen, 32, 6), kWhiteOnBlack);
+  EXPECT_EQ(screen.cursorColumn, 32);
+  EXPECT_EQ(screen.cursorRow, 9);
+}
+
+TEST_F(Conversions, PoundsCountedAsZeroShowJustTheZero) {
+  // Whatever was typed, the field is cleared before the 0 goes in, so "abc"
+  // does not leave "0bc"; "qq" is not the quit letter and counts as 0 too.
+  for (const std::string text : {"", "abc", "qq", "0.0", "-0"}) {
+    ScriptedConsole run;
+    run.Press(Char('5')).Press(Char('9')).Type(text + "\r");
+    EXPECT_FALSE(script::RunProgram(run).has_value());
+    const Frame& screen = run.Frames().back();
+    EXPECT_EQ(RowText(screen, 6), RowOf({{22, " Pounds:"}, {32, "0"}})) << '"' << text << '"';
+    EXPECT_EQ(At(screen, 32, 6), kWhiteOnBlack);
+    EXPECT_EQ(screen.cursorRow, 9) << '"' << text << '"';
+    EXPECT_EQ(run.Bells(), 0);
+  }
+}
+
+TEST_F(Conversions, PoundsOrOuncesRefusedInPlaceWithTheTypedTextErased) {
+  struct InPlaceCase {
+    std::vector<std::string> script;  // after the menu key; ends with the refused entry
+    int row;                          // where the entry is asked again
+    std::string pounds;               // what the pounds field then shows
+  };
+  const std::vector<InPlaceCase> cases = {
+      {{"7.5\r"}, 6, ""},           {{"-1\r"}, 6, ""},          {{"7\r", "16\r"}, 9, "7"},
+      {{"7\r", "-0.01\r"}, 9, "7"}, {{"7\r", "100\r"}, 9, "7"},
+  };
+  for (const InPlaceCase& c : cases) {
+    ScriptedConsole run;
+    run.Press(Char('5')).Press(Char('9'));
+    for (const std::string& batch : c.script) run.Type(batch);
+    EXPECT_FALSE(script::RunProgram(run).has_value());
+    const std::string label = c.script.back();
+    EXPECT_EQ(run.Bells(), 1) << label;
+    const Frame& screen = run.Frames().back();
+    Screen expected = kPoundsAndOunces;
+    expected[6] = RowOf({{22, " Pounds:"}, {32, c.pounds}});
+    ExpectScreen(screen, expected);
+    // The label being asked for keeps its highlight: the screen was not redrawn.
+    EXPECT_EQ(At(screen, 22, c.row), kWhiteOnMagenta) << label;
+    EXPECT_EQ(screen.cursorColumn, 32) << label;
+    EXPECT_EQ(screen.cursorRow, c.row) << label;
+  }
+}
+
+TEST_F(Conversions, AfterAnInPlaceRefusalTheEntryIsTakenAgain) {
+  Type({"9", "7.5\r", "7\r", "16\r", "15.99\r"});
+  const Frame& result = Run();
+  EXPECT_EQ(RowText(result, 1), "7 Pounds and 15.99 Ounces = 3628 Grams");
+  EXPECT_EQ(keys.Bells(), 2);
+}
+
+TEST_F(Conversions, QAtEitherEntryQuitsToTheMainMenu) {
+  const std::vector<std::vector<std::string>> scripts = {
+      {"q\r"}, {"Q\r"}, {"7\r", "q\r"}, {"7\r", "Q\r"}, {"7.5\r", "Q\r"}};
+  for (const auto& script : scripts) {
+    ScriptedConsole run;
+    run.Press(Char('5')).Press(Char('9'));
+    for (const std::string& batch : script) run.Type(batch);
+    EXPECT_FALSE(script::RunProgram(run).has_value());
+    EXPECT_TRUE(OnMainMenu(run.Frames().back())) << script.back();
+    for (const Frame& frame : run.Frames()) {
+      EXPECT_EQ(RowText(frame, 24).find("Continue"), std::string::npos);  // no result shown
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,439 @@
+// The enteral feedings, driven from the main menu as a nurse would.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "scripted_console.h"
+#include "shell/console.h"
+
+namespace {
+
+using console::Attribute;
+using console::Frame;
+using console::MakeAttribute;
+using script::Char;
+using script::Key;
+using script::ScriptedConsole;
+using script::Trimmed;
+
+using script::kWhiteOnBlack;
+using script::kWhiteOnRed;
+
+const std::string kChoiceBar = "[ Press Key of Your Choice ]";
+const std::string kMethodBar = "[ Press Key of Choice or <Q> to Return to Main Menu ]";
+const std::string kClosingBar = "[ Press Any Key to Return to Main Menu ]";
+const std::string kDashes(78, '-');
+const std::string kFlowRatePrompt = "Enter FLOW RATE that Feeding is to Run (in ml/hr):";
+const std::string kVolumePrompt =
+    "Enter Specific VOLUME of Liquid that Patient is to Receive (in ml):";
+constexpr Attribute kLightGrey = MakeAttribute(7, 0);
+
+std::string RowText(const Frame& frame, int row) { return Trimmed(script::Row(frame, row)); }
+bool OnMainMenu(const Frame& frame) { return script::Text(frame, 35, 5, 8) == "Vireldon"; }
+
+// Runs the program on the keys until they run out; the last frame is the
+// screen the program was waiting on.
+const Frame& LastScreen(ScriptedConsole& keys) {
+  EXPECT_FALSE(script::RunProgram(keys).has_value());
+  return keys.Frames().back();
+}
+
+// The module started from the main menu, then the category, strength and
+// method keys, each pressed once the program waits for it.
+ScriptedConsole Choosing(std::string_view menuKeys) {
+  ScriptedConsole keys;
+  keys.Press(Char('7')).TypeEach(menuKeys);
+  return keys;
+}
+
+// One whole calculation up to its result screen.
+ScriptedConsole Calculating(char category, char strength, char method, const std::string& amount) {
+  ScriptedConsole keys = Choosing(std::string{category, strength, method});
+  keys.Type(amount + "\r");
+  return keys;
+}
+
+TEST(EnteralFeedings, CategoryMenu) {
+  ScriptedConsole keys = Choosing("");
+  const Frame& menu = LastScreen(keys);
+  const std::vector<std::string> rows = {
+      "",
+      "Choose Category of Supplemental / Tube Feeding:",
+      "",
+      "",
+      "      <1>  Any Liquid in which 1 ml = 1 calorie",
+      "           such as ISOCAL (R), ENRICH (R),",
+      "           OSMOLYTE (R), ENSURE (R)",
+      "",
+      "      <2>  Any Liquid in which 1 ml = 1.25 calories",
+      "           such as ISOSOURCE (R)",
+      "",
+      "      <3>  Any Liquid in which 1 ml = 1.5 calories",
+      "           such as ENSURE PLUS (R)",
+  };
+  for (int row = 1; row <= 12; ++row) EXPECT_EQ(RowText(menu, row), rows[row]) << "row " << row;
+  for (int row = 13; row <= 23; ++row) EXPECT_EQ(RowText(menu, row), "") << "row " << row;
+  EXPECT_EQ(RowText(menu, 24), kChoiceBar);
+  EXPECT_EQ(menu.At(1, 1).attribute, kWhiteOnBlack);
+  EXPECT_EQ(menu.At(7, 4).attribute, kWhiteOnBlack);
+}
+
+TEST(EnteralFeedings, StrengthMenuOnAClearedScreen) {
+  ScriptedConsole keys = Choosing("2");
+  const Frame& menu = LastScreen(keys);
+  const std::vector<std::string> rows = {
+      "",
+      "Indicate Desired Concentration of Supplement / Feeding:",
+      "",
+      "",
+      "      <1>  Full Strength",
+      "",
+      "      <2>  3/4  Strength",
+      "",
+      "      <3>  2/3  Strength",
+      "",
+      "      <4>  1/2  Strength",
+      "",
+      "      <5>  1/4  Strength",
+  };
+  for (int row = 1; row <= 12; ++row) EXPECT_EQ(RowText(menu, row), rows[row]) << "row " << row;
+  for (int row = 13; row <= 23; ++row) EXPECT_EQ(RowText(menu, row), "") << "row " << row;
+  EXPECT_EQ(RowText(menu, 24), kChoiceBar);
+  EXPECT_TRUE(keys.Tones().empty());
+}
+
+TEST(EnteralFeedings, PreparationLineForEveryStrengthButFull) {
+  struct Case {
+    char strength;
+    std::string inside;  // between the two triangles
+  };
+  const Case cases[] = {
+      {'2', " To Prepare 3/4 Strength, Add 80 ml Water to one 240 ml Can of Liquid "},
+      {'3', " To Prepare 2/3 Strength, Add 120 ml Water to one 240 ml Can of Liquid "},
+      {'4', " To Prepare 1/2 Strength, Add 240 ml Water to one 240 ml Can of Liquid "},
+      {'5', " To Prepare 1/4 Strength, Add 720 ml Water to one 240 ml Can of Liquid "},
+  };
+  for (const Case& c : cases) {
+    ScriptedConsole keys = Choosing(std::string{'1', c.strength});
+    const Frame& screen = LastScreen(keys);
+    const int last = static_cast<int>(c.inside.size()) + 2;  // the left-pointing triangle
+    EXPECT_EQ(RowText(screen, 1), "\x10" + c.inside + "\x11") << c.strength;
+    for (int column = 1; column <= last; ++column) {
+      EXPECT_EQ(screen.At(column, 1).attribute, kWhiteOnRed) << c.strength << " " << column;
+    }
+    EXPECT_EQ(screen.At(last + 1, 1).attribute, kWhiteOnBlack);
+    EXPECT_EQ(RowText(screen, 2), "");
+    EXPECT_EQ(RowText(screen, 3), kDashes);
+    for (int column = 1; column <= 78; ++column) {
+      EXPECT_EQ(screen.At(column, 3).attribute, kLightGrey) << column;
+    }
+    EXPECT_EQ(RowText(screen, 4), "");
+    // The calorie method below it, in white again.
+    EXPECT_EQ(RowText(screen, 5), "To calculate CALORIES in this mixed solution:");
+    EXPECT_EQ(RowText(screen, 8), "      <1>  Using FLOW RATE in Milliliters Per Hour (ml/hr)");
+    EXPECT_EQ(RowText(screen, 10), "      <2>  Using SPECIFIC VOLUME in Milliliters    (ml)");
+    EXPECT_EQ(screen.At(1, 5).attribute, kWhiteOnBlack);
+    EXPECT_EQ(RowText(screen, 24), kMethodBar);
+    EXPECT_EQ(screen.At(1, 24).attribute, kWhiteOnBlack);
+  }
+}
+
+TEST(EnteralFeedings, FullStrengthHasNoPreparationAndTheMethodMenuAtTheTop) {
+  ScriptedConsole keys = Choosing("31");
+  const Frame& screen = LastScreen(keys);
+  EXPECT_EQ(RowText(screen, 1), "To calculate CALORIES in this mixed solution:");
+  EXPECT_EQ(RowText(screen, 4), "      <1>  Using FLOW RATE in Milliliters Per Hour (ml/hr)");
+  EXPECT_EQ(RowText(screen, 6), "      <2>  Using SPECIFIC VOLUME in Milliliters    (ml)");
+  for (const int row : {2, 3, 5, 7, 8, 10, 23}) EXPECT_EQ(RowText(screen, row), "") << row;
+  EXPECT_EQ(RowText(screen, 24), kMethodBar);
+  EXPECT_EQ(screen.At(1, 1).attribute, kWhiteOnBlack);
+}
+
+TEST(EnteralFeedings, TheAmountPrompts) {
+  struct Case {
+    char method;
+    const std::string& prompt;
+  };
+  for (const Case& c : {Case{'1', kFlowRatePrompt}, Case{'2', kVolumePrompt}}) {
+    ScriptedConsole keys = Choosing(std::string{'1', '2', c.method});
+    const Frame& prompt = LastScreen(keys);
+    EXPECT_EQ(RowText(prompt, 1), c.prompt);
+    for (const int row : {2, 3, 24}) EXPECT_EQ(RowText(prompt, row), "") << row;
+    EXPECT_EQ(prompt.cursorColumn, static_cast<int>(c.prompt.size()) + 2);
+    EXPECT_EQ(prompt.cursorRow, 1);
+  }
+}
+
+// Each result, row by row from row 1; rows between them stay empty.
+struct Result {
+  char category;
+  char strength;
+  char method;
+  std::string amount;
+  std::vector<std::string> rows;  // rows 1, 3, 5, ...
+};
+
+void ExpectResult(const Result& c) {
+  ScriptedConsole keys = Calculating(c.category, c.strength, c.method, c.amount);
+  const Frame& result = LastScreen(keys);
+  const std::string where = std::string{c.category, c.strength, c.method, ' '} + c.amount;
+  const int lastRow = 2 * static_cast<int>(c.rows.size()) - 1;
+  for (int row = 1; row <= 23; ++row) {
+    const bool listed = row % 2 == 1 && row <= lastRow;
+    EXPECT_EQ(RowText(result, row), listed ? c.rows[(row - 1) / 2] : "") << where << " row " << row;
+  }
+  const int ruleRow = lastRow - 2;
+  EXPECT_EQ(result.At(1, ruleRow).attribute, kLightGrey) << where;
+  EXPECT_EQ(result.At(78, ruleRow).attribute, kLightGrey) << where;
+  EXPECT_EQ(result.At(1, lastRow).attribute, kWhiteOnBlack) << where;
+  EXPECT_EQ(RowText(result, 24), kClosingBar) << where;
+  EXPECT_EQ(result.At(1, 24).attribute, kWhiteOnBlack) << where;
+  EXPECT_TRUE(keys.Tones().empty()) << where;
+  EXPECT_EQ(keys.Bells(), 0) << where;
+}
+
+TEST(EnteralFeedings, CaloriesByFlowRate) {
+  const Result cases[] = {
+      {'1',
+       '1',
+       '1',
+       "50",
+       {"Calorie Content of Stock Liquid  :  1 cal/ml", "Strength                         :  Full",
+        "Flow Rate                        :  50 ml/hr",
+        "Volume Per 24 Hours              :  1200 ml", kDashes,
+        "Calories Per 24 Hours            :  1200"}},
+      {'3',
+       '3',
+       '1',
+       "60",
+       {"Calorie Content of Stock Liquid  :  1.5 cal/ml", "Strength                         :  2/3",
+        "Flow Rate                        :  60 ml/hr",
+        "Volume Per 24 Hours              :  1440 ml", kDashes,
+        "Calories Per 24 Hours            :  1440"}},
+      {'1',
+       '2',
+       '1',
+       "50",
+       {"Calorie Content of Stock Liquid  :  1 cal/ml", "Strength                         :  3/4",
+        "Flow Rate                        :  50 ml/hr",
+        "Volume Per 24 Hours              :  1200 ml", kDashes,
+        "Calories Per 24 Hours            :  900"}},
+      // 3/16 ml/hr: 4.5 ml a day shows as 5, a half going up, yet the calories
+      // are worked from the 4.5 itself (2.25, not 2.5).
+      {'1',
+       '4',
+       '1',
+       "0.1875",
+       {"Calorie Content of Stock Liquid  :  1 cal/ml", "Strength                         :  1/2",
+        "Flow Rate                        :  0 ml/hr", "Volume Per 24 Hours              :  5 ml",
+        kDashes, "Calories Per 24 Hours            :  2"}},
+      // 3000000 ml a day at 2/3: two thirds would give 2000000.
+      {'1',
+       '3',
+       '1',
+       "125000",
+       {"Calorie Content of Stock Liquid  :  1 cal/ml", "Strength                         :  2/3",
+        "Flow Rate                        :  125000 ml/hr",
+        "Volume Per 24 Hours              :  3000000 ml", kDashes,
+        "Calories Per 24 Hours            :  2000001"}},
+      {'2',
+       '5',
+       '1',
+       "0",
+       {"Calorie Content of Stock Liquid  :  1.25 cal/ml",
+        "Strength                         :  1/4", "Flow Rate                        :  0 ml/hr",
+        "Volume Per 24 Hours              :  0 ml", kDashes,
+        "Calories Per 24 Hours            :  0"}},
+  };
+  for (const Result& c : cases) ExpectResult(c);
+}
+
+TEST(EnteralFeedings, CaloriesInAVolume) {
+  const Result cases[] = {
+      {'2',
+       '4',
+       '2',
+       "480",
+       {"Calorie Content of Stock Liquid  :  1.25 cal/ml",
+        "Strength                         :  1/2", "Volume Patient is to Receive     :  480 ml",
+        kDashes, "Total Calories in Desired Volume :  300"}},
+      // The 2/3 factor as written: two thirds would give 2000000.
+      {'1',
+       '3',
+       '2',
+       "3000000",
+       {"Calorie Content of Stock Liquid  :  1 cal/ml", "Strength                         :  2/3",
+        "Volume Patient is to Receive     :  3000000 ml", kDashes,
+        "Total Calories in Desired Volume :  2000001"}},
+      // 2.5 calories: a half goes up, not to the even 2.
+      {'2',
+       '4',
+       '2',
+       "4",
+       {"Calorie Content of Stock Liquid  :  1.25 cal/ml",
+        "Strength                         :  1/2", "Volume Patient is to Receive     :  4 ml",
+        kDashes, "Total Calories in Desired Volume :  3"}},
+      {'3',
+       '1',
+       '2',
+       "0",
+       {"Calorie Content of Stock Liquid  :  1.5 cal/ml",
+        "Strength                         :  Full", "Volume Patient is to Receive     :  0 ml",
+        kDashes, "Total Calories in Desired Volume :  0"}},
+  };
+  for (const Result& c : cases) ExpectResult(c);
+}
+
+TEST(EnteralFeedings, ResultsBeyondTheRealRangeShowAsOverflowInTheirRows) {
+  const Result cases[] = {
+      // A day of 1e37 ml/hr is 2.4e38 ml, beyond the range already.
+      {'3',
+       '1',
+       '1',
+       "1e37",
+       {"Calorie Content of Stock Liquid  :  1.5 cal/ml",
+        "Strength                         :  Full",
+        "Flow Rate                        :  10000000000000000000000000000000000000 ml/hr",
+        "Volume Per 24 Hours              :  Overflow ml", kDashes,
+        "Calories Per 24 Hours            :  Overflow"}},
+      // 1.2e38 ml a day still fits; its 1.8e38 calories do not.
+      {'3',
+       '1',
+       '1',
+       "5e36",
+       {"Calorie Content of Stock Liquid  :  1.5 cal/ml",
+        "Strength                         :  Full",
+        "Flow Rate                        :  5000000000000000000000000000000000000 ml/hr",
+        "Volume Per 24 Hours              :  120000000000000000000000000000000000000 ml", kDashes,
+        "Calories Per 24 Hours            :  Overflow"}},
+      // A volume near the top of the range fits its row; its 2.25e38 calories do not.
+      {'3',
+       '1',
+       '2',
+       "1.5e38",
+       {"Calorie Content of Stock Liquid  :  1.5 cal/ml",
+        "Strength                         :  Full",
+        "Volume Patient is to Receive     :  150000000000000000000000000000000000000 ml", kDashes,
+        "Total Calories in Desired Volume :  Overflow"}},
+  };
+  for (const Result& c : cases) ExpectResult(c);
+}
+
+TEST(EnteralFeedings, OneKeyAtTheResultReturnsToTheMainMenu) {
+  ScriptedConsole keys = Calculating('1', '1', '2', "100");
+  keys.Press(script::F(1));
+  const Frame& last = LastScreen(keys);
+  const auto& frames = keys.Frames();
+  ASSERT_GE(frames.size(), 2u);
+  EXPECT_EQ(RowText(frames[frames.size() - 2], 24), kClosingBar);
+  EXPECT_EQ(RowText(frames[frames.size() - 2], 9), "Total Calories in Desired Volume :  100");
+  EXPECT_TRUE(OnMainMenu(last));
+  EXPECT_TRUE(keys.Tones().empty());  // F1's scan code is not a key of the main menu
+  EXPECT_EQ(keys.Bells(), 0);
+}
+
+TEST(EnteralFeedings, QAtTheMethodMenuGoesBackAtOnce) {
+  for (const char* menuKeys : {"12q", "12Q", "31q", "25Q"}) {
+    ScriptedConsole keys = Choosing(menuKeys);
+    const Frame& last = LastScreen(keys);
+    const auto& frames = keys.Frames();
+    ASSERT_EQ(frames.size(), 5u) << menuKeys;  // menu, category, strength, method, menu
+    EXPECT_TRUE(OnMainMenu(last)) << menuKeys;
+    EXPECT_TRUE(keys.Tones().empty()) << menuKeys;
+    EXPECT_EQ(keys.Bells(), 0) << menuKeys;
+  }
+}
+
+// A key that no menu lists: one tone of 220 hertz for each code it gives, the
+// menu left as it stands, and never the bell.
+TEST(EnteralFeedings, WrongKeysAtTheMenusSoundTheToneOnly) {
+  struct Case {
+    const char* menuKeys;  // to reach the menu
+    Key key;
+    int tones;
+  };
+  const Case cases[] = {
+      {"", Char('4'), 1},
+      {"", Char('0'), 1},
+      {"", Char('q'), 1},
+      {"", script::kEnter, 1},
+      {"", script::Alt('n'), 2},  // leaves 49, the code of "1",
+                                  // pending
+      {"", script::F(10), 2},
+      {"1", Char('6'), 1},
+      {"1", Char('q'), 1},
+      {"1", script::kEscape, 1},
+      {"12", Char('3'), 1},
+      {"12", Char('x'), 1},
+      {"12", script::kPageDown, 2},  // leaves 81, the code of "Q", pending
+      {"11", script::F(10), 2},
+  };
+  for (const Case& c : cases) {
+    ScriptedConsole keys = Choosing(c.menuKeys);
+    keys.Press(c.key);
+    LastScreen(keys);
+    const auto& frames = keys.Frames();
+    ASSERT_GE(frames.size(), 2u);
+    const std::string where = std::string(c.menuKeys) + " then code " + std::to_string(c.key.code) +
+                              " scan " + std::to_string(c.key.scan);
+    EXPECT_EQ(keys.Tones(), std::vector<int>(c.tones, 220)) << where;
+    EXPECT_EQ(keys.PausedMilliseconds(), 200 * c.tones) << where;
+    EXPECT_FALSE(keys.ToneOn()) << where;
+    EXPECT_EQ(keys.Bells(), 0) << where;
+    // The menu waits on as it was, not redrawn and not left.
+    const Frame& before = frames[frames.size() - 2];
+    const Frame& after = frames.back();
+    for (int row = 1; row <= 25; ++row) {
+      EXPECT_EQ(script::Row(after, row), script::Row(before, row)) << where << " row " << row;
+    }
+  }
+}
+
+TEST(EnteralFeedings, AltNDoesNotPickTheFirstCategory) {
+  ScriptedConsole keys = Choosing("");
+  keys.Press(script::Alt('n'));
+  keys.TypeEach("211");
+  keys.Type("10\r");
+  const Frame& result = LastScreen(keys);
+  EXPECT_EQ(RowText(result, 1), "Calorie Content of Stock Liquid  :  1.25 cal/ml");
+  EXPECT_EQ(RowText(result, 11), "Calories Per 24 Hours            :  300");
+  EXPECT_EQ(keys.Tones().size(), 2u);
+}
+
+TEST(EnteralFeedings, PageDownDoesNotQuitTheMethodMenu) {
+  ScriptedConsole keys = Choosing("12");
+  keys.Press(script::kPageDown).Press(Char('2')).Type("100\r");
+  const Frame& result = LastScreen(keys);
+  EXPECT_EQ(RowText(result, 9), "Total Calories in Desired Volume :  75");
+  EXPECT_EQ(keys.Tones().size(), 2u);
+}
+
+TEST(EnteralFeedings, RefusedAmountsSoundTheToneOnceAndAskAgainOnAClearedScreen) {
+  // A negative amount has no meaning, and text that is not a number in full is
+  // no amount at all.
+  for (const char* typed : {"-10", "-0.5", "-1e-30", "abc", "12x", "1.2.3", "1e64", "2e38", "q"}) {
+    for (const char method : {'1', '2'}) {
+      ScriptedConsole keys = Choosing(std::string{'1', '1', method});
+      keys.Type(std::string(typed) + "\r");
+      const Frame& again = LastScreen(keys);
+      const std::string where = std::string{method, ' '} + typed;
+      EXPECT_EQ(keys.Tones(), std::vector<int>{220}) << where;
+      EXPECT_EQ(keys.Bells(), 0) << where;
+      EXPECT_EQ(RowText(again, 1), method == '1' ? kFlowRatePrompt : kVolumePrompt) << where;
+      EXPECT_EQ(RowText(again, 2), "") << where;
+    }
+  }
+}
+
+TEST(EnteralFeedings, AfterARefusalTheAmountIsTakenAgain) {
+  ScriptedConsole keys = Choosing("111");
+  keys.Type("-10\r").Type("\r").Type("ten\r").Type("  10 ml/hr\r");
+  const Frame& result = LastScreen(keys);
+  EXPECT_EQ(RowText(result, 5), "Flow Rate                        :  10 ml/hr");
+  EXPECT_EQ(RowText(result, 7), "Volume Per 24 Hours              :  240 ml");
+  EXPECT_EQ(keys.Tones(), (std::vector<int>{220, 220}));  // the empty line is skipped
+  EXPECT_EQ(keys.Bells(), 0);
+}
+
+}  // namespace

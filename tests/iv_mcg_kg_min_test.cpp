@@ -1,0 +1,265 @@
+// Mcg/kg/min I.V. flow rates, driven from the main menu as a nurse would.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "scripted_console.h"
+#include "shell/console.h"
+
+namespace {
+
+using console::Attribute;
+using console::Frame;
+using console::Key;
+using console::MakeAttribute;
+using script::Char;
+using script::ScriptedConsole;
+using script::Text;
+using script::Trimmed;
+
+using script::kWhiteOnBlack;
+using script::kWhiteOnMagenta;
+
+const std::string kPressAnyKey = "[ Press Any Key to Continue ]";
+const std::string kBlueRule(78, '\xC4');
+const std::string kVolumePromptRow1 =
+    "Enter the VOLUME in ml of the I.V. fluid in which you are going";
+const std::string kVolumePromptRow3 = "to mix the drug you wish to give: ";
+const std::string kDrugPromptRow1 =
+    "Enter the total WEIGHT in  MILLIGRAMS  of the drug contained in";
+const std::string kDosePrompt = "Enter the DOSE ordered for the drug in  Mcg/Kg/Min : ";
+
+std::string RowText(const Frame& frame, int row) { return Trimmed(script::Row(frame, row)); }
+Attribute At(const Frame& frame, int column, int row) { return frame.At(column, row).attribute; }
+bool OnMainMenu(const Frame& frame) { return Text(frame, 35, 5, 8) == "Vireldon"; }
+
+// The rows of a screen that are not blank; every other row must be.
+void ExpectScreen(const Frame& frame, const std::map<int, std::string>& rows) {
+  for (int row = 1; row <= console::kRows; ++row) {
+    const auto it = rows.find(row);
+    EXPECT_EQ(RowText(frame, row), it == rows.end() ? "" : it->second) << "row " << row;
+  }
+}
+
+// Opens the module from the main menu, answers the weight question with the
+// unit key and the weight, types each entry and runs the program until the
+// keys run out.
+void Start(ScriptedConsole& run, char unit, const std::string& weight,
+           const std::vector<std::string>& entries) {
+  run.Press(Char('4')).Press(Char(unit)).Type(weight + "\r");
+  for (const std::string& entry : entries) run.Type(entry + "\r");
+  EXPECT_FALSE(script::RunProgram(run).has_value());
+}
+
+TEST(McgKgMinFlowRates, StartsWithThePatientWeight) {
+  ScriptedConsole run;
+  run.Press(Char('4'));
+  EXPECT_FALSE(script::RunProgram(run).has_value());
+  EXPECT_EQ(RowText(run.Frames().back(), 1), "Is Patient's Weight in <K>ilograms or <P>ounds?");
+}
+
+TEST(McgKgMinFlowRates, VolumePromptOnTwoRows) {
+  ScriptedConsole run;
+  Start(run, 'k', "70", {});
+  const Frame& prompt = run.Frames().back();
+  ExpectScreen(prompt, {{1, kVolumePromptRow1}, {3, Trimmed(kVolumePromptRow3)}});
+  EXPECT_EQ(prompt.cursorColumn, static_cast<int>(kVolumePromptRow3.size()) + 1);
+  EXPECT_EQ(prompt.cursorRow, 3);
+}
+
+TEST(McgKgMinFlowRates, DrugWeightPromptWithMilligramsHighlighted) {
+  ScriptedConsole run;
+  Start(run, 'k', "70", {"250.5"});
+  const Frame& prompt = run.Frames().back();
+  // The volume to no decimals, as typed it counts as 250.5.
+  ExpectScreen(prompt, {{1, kDrugPromptRow1}, {3, "the 251 ml of solution:"}});
+  EXPECT_EQ(prompt.cursorColumn, 25);
+  EXPECT_EQ(prompt.cursorRow, 3);
+  EXPECT_EQ(At(prompt, 26, 1), kWhiteOnBlack);
+  for (int column = 27; column <= 38; ++column) EXPECT_EQ(At(prompt, column, 1), kWhiteOnMagenta);
+  EXPECT_EQ(At(prompt, 39, 1), kWhiteOnBlack);
+  EXPECT_EQ(At(prompt, 63, 1), kWhiteOnBlack);
+  EXPECT_EQ(At(prompt, 1, 3), kWhiteOnBlack);
+}
+
+TEST(McgKgMinFlowRates, DosePromptWithTheUnitHighlighted) {
+  ScriptedConsole run;
+  Start(run, 'k', "70", {"250", "200"});
+  const Frame& prompt = run.Frames().back();
+  ExpectScreen(prompt, {{1, Trimmed(kDosePrompt)}});
+  EXPECT_EQ(prompt.cursorColumn, static_cast<int>(kDosePrompt.size()) + 1);
+  EXPECT_EQ(prompt.cursorRow, 1);
+  EXPECT_EQ(At(prompt, 39, 1), kWhiteOnBlack);
+  for (int column = 40; column <= 51; ++column) EXPECT_EQ(At(prompt, column, 1), kWhiteOnMagenta);
+  EXPECT_EQ(At(prompt, 52, 1), kWhiteOnBlack);
+  EXPECT_EQ(At(prompt, 53, 1), kWhiteOnBlack);
+
+  // What is typed there is echoed in white on black, after the highlight.
+  ScriptedConsole typing;
+  typing.Press(Char('4')).Press(Char('k')).Type("70\r").Type("250\r").Type("200\r");
+  typing.Press(Char('5')).Press(Char('6'));
+  EXPECT_FALSE(script::RunProgram(typing).has_value());
+  const Frame& echoed = typing.Frames().back();
+  EXPECT_EQ(Text(echoed, 54, 1, 1), "5");
+  EXPECT_EQ(At(echoed, 54, 1), kWhiteOnBlack);
+}
+
+struct ResultCase {
+  const char* name;
+  char unit;
+  std::string weight;
+  std::vector<std::string> entries;  // volume, drug weight, dose
+  std::map<int, std::string> rows;
+};
+
+TEST(McgKgMinFlowRates, Results) {
+  const ResultCase cases[] = {
+      {"70 kg, 250 ml, 200 mg, 5: 26.24 shown as 26",
+       'k',
+       "70",
+       {"250", "200", "5"},
+       {{1, "Volume of I.V. Solution    :  250 ml"},
+        {3, "Weight of Drug in Solution :  200.0 Mg"},
+        {5, "Dosage Ordered             :  5.0 Mcg/Kg/Min"},
+        {7, "Person's Weight            :  70.00 Kg or 154.32 pounds"},
+        {11, "Flow Rate                  :  26 Microdrops per Minute"}}},
+      {"70 kg, 250 ml, 400 mg, 5: 13.12 shown as 13",
+       'K',
+       "70",
+       {"250", "400", "5"},
+       {{3, "Weight of Drug in Solution :  400.0 Mg"},
+        {11, "Flow Rate                  :  13 Microdrops per Minute"}}},
+      {"80 kg, 500 ml, 400 mg, 10: 59.988 shown as 60",
+       'k',
+       "80",
+       {"500", "400", "10"},
+       {{1, "Volume of I.V. Solution    :  500 ml"},
+        {5, "Dosage Ordered             :  10.0 Mcg/Kg/Min"},
+        {7, "Person's Weight            :  80.00 Kg or 176.37 pounds"},
+        {11, "Flow Rate                  :  60 Microdrops per Minute"}}},
+      {"41.67 kg, 250 ml, 50 mg, 1: 12.4985 shown as 12 (13 with 1000 / 60)",
+       'k',
+       "41.67",
+       {"250", "50", "1"},
+       {{7, "Person's Weight            :  41.67 Kg or 91.87 pounds"},
+        {11, "Flow Rate                  :  12 Microdrops per Minute"}}},
+      {"a rate of exactly 12.5 shows 13",
+       'k',
+       "16.67",
+       {"100", "4", ".5"},
+       {{3, "Weight of Drug in Solution :  4.0 Mg"},
+        {5, "Dosage Ordered             :  0.5 Mcg/Kg/Min"},
+        {11, "Flow Rate                  :  13 Microdrops per Minute"}}},
+      {"a drug weight typed .5",
+       'k',
+       "70",
+       {"250", ".5", "1"},
+       {{3, "Weight of Drug in Solution :  0.5 Mg"},
+        // 70 x 250 / 8.335 = 2099.58
+        {11, "Flow Rate                  :  2100 Microdrops per Minute"}}},
+      {"a dose of 2.25 shows 2.3 and counts as 2.25",
+       'k',
+       "70",
+       {"250", "50", "2.25"},
+       {{5, "Dosage Ordered             :  2.3 Mcg/Kg/Min"},
+        // 39375 / 833.5 = 47.24; with 2.3 it would be 48.29
+        {11, "Flow Rate                  :  47 Microdrops per Minute"}}},
+      {"a weight in pounds is computed in kilograms",
+       'p',
+       "154",
+       {"250", "200", "5"},
+       {{7, "Person's Weight            :  69.85 Kg or 154.00 pounds"},
+        // 69.8532296 x 5 x 250 / 3334 = 26.19
+        {11, "Flow Rate                  :  26 Microdrops per Minute"}}},
+  };
+  for (const ResultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedConsole run;
+    Start(run, c.unit, c.weight, c.entries);
+    const Frame& result = run.Frames().back();
+    for (const auto& [row, text] : c.rows) EXPECT_EQ(RowText(result, row), text) << "row " << row;
+    EXPECT_EQ(RowText(result, 9), kBlueRule);
+    for (const int row : {2, 4, 6, 8, 10, 12, 23}) EXPECT_EQ(RowText(result, row), "");
+    EXPECT_EQ(RowText(result, 24), kPressAnyKey);
+    EXPECT_EQ(run.Bells(), 0);
+  }
+}
+
+TEST(McgKgMinFlowRates, ResultScreenColoursAndTheWayBack) {
+  ScriptedConsole run;
+  Start(run, 'k', "70", {"250", "200", "5"});
+  const Frame& result = run.Frames().back();
+  for (const int column : {1, 40, 78}) EXPECT_EQ(At(result, column, 9), MakeAttribute(1, 0));
+  EXPECT_EQ(At(result, 31, 11), kWhiteOnBlack);
+  EXPECT_EQ(At(result, 1, 24), kWhiteOnBlack);
+
+  for (const Key key : {Char('q'), script::F(10), script::kEnter}) {
+    ScriptedConsole back;
+    back.Press(Char('4')).Press(Char('k')).Type("70\r");
+    back.Type("250\r").Type("200\r").Type("5\r").Press(key);
+    EXPECT_FALSE(script::RunProgram(back).has_value());
+    EXPECT_TRUE(OnMainMenu(back.Frames().back()));
+    EXPECT_EQ(back.Bells(), 0);
+  }
+}
+
+// A refused entry rings once and brings its own prompt back on a cleared
+// screen; the weight is not asked again, and the module goes on.
+TEST(McgKgMinFlowRates, RefusedEntriesAskAgainOnAClearedScreen) {
+  const struct {
+    const char* prompt;
+    std::vector<std::string> before;  // the entries accepted before this prompt
+    std::map<int, std::string> rows;  // the prompt
+    std::string next;                 // row 1 of the screen after an accepted entry
+  } prompts[] = {
+      {"volume", {}, {{1, kVolumePromptRow1}, {3, Trimmed(kVolumePromptRow3)}}, kDrugPromptRow1},
+      {"drug weight",
+       {"250"},
+       {{1, kDrugPromptRow1}, {3, "the 250 ml of solution:"}},
+       Trimmed(kDosePrompt)},
+      {"dose", {"250", "200"}, {{1, Trimmed(kDosePrompt)}}, "Volume of I.V. Solution    :  250 ml"},
+  };
+  const char* refused[] = {"0", "-1", "", "  ", "abc", "12abc", "q", "Q", "1e64", "-.5"};
+  for (const auto& p : prompts) {
+    for (const char* text : refused) {
+      SCOPED_TRACE(std::string(p.prompt) + " \"" + text + "\"");
+      std::vector<std::string> entries = p.before;
+      entries.push_back(text);
+      ScriptedConsole again;
+      Start(again, 'k', "70", entries);
+      EXPECT_EQ(again.Bells(), 1);
+      ExpectScreen(again.Frames().back(), p.rows);
+
+      entries.push_back("5");
+      ScriptedConsole goingOn;
+      Start(goingOn, 'k', "70", entries);
+      EXPECT_EQ(RowText(goingOn.Frames().back(), 1), p.next);
+      EXPECT_EQ(goingOn.Bells(), 1);
+    }
+  }
+}
+
+// A rate beyond the range of the numbers shows the overflow text in its place,
+// and every other row stands where it belongs.
+TEST(McgKgMinFlowRates, ARateBeyondTheNumberRangeShowsTheOverflowText) {
+  ScriptedConsole run;
+  Start(run, 'k', "70", {"1e38", "1", "10"});
+  ExpectScreen(run.Frames().back(),
+               {{1, "Volume of I.V. Solution    :  1" + std::string(38, '0') + " ml"},
+                {3, "Weight of Drug in Solution :  1.0 Mg"},
+                {5, "Dosage Ordered             :  10.0 Mcg/Kg/Min"},
+                {7, "Person's Weight            :  70.00 Kg or 154.32 pounds"},
+                {9, kBlueRule},
+                {11, "Flow Rate                  :  Overflow Microdrops per Minute"},
+                {24, kPressAnyKey}});
+
+  ScriptedConsole back;
+  back.Press(Char('4')).Press(Char('k')).Type("70\r");
+  back.Type("1e38\r").Type("1\r").Type("10\r").Press(Char(' '));
+  EXPECT_FALSE(script::RunProgram(back).has_value());
+  EXPECT_TRUE(OnMainMenu(back.Frames().back()));
+}
+
+}  // namespace
