@@ -63,7 +63,6 @@ struct MenuLine {
 constexpr int kMenuColumn = 20;
 constexpr int kTitleColumn = 24;
 constexpr const char* kTitle = "    CONVERSIONS    ";
-constexpr const char* kMenuBar = "[ Press Key of Choice or Any Other Key to Return to Main Menu ]";
 constexpr const char* kMenuKeys = "0123456789";
 constexpr std::array<MenuLine, 10> kMenu = {{
     {4, "<1>  FAHRENHEIT  to  CELSIUS"},
@@ -341,12 +340,12 @@ void DrawConversionsMenu() {
   kit::WriteBarredRow(kTitleColumn, 1, kTitle);
   kit::WhiteOnBlack();
   for (const MenuLine& line : kMenu) WriteAt(kMenuColumn, line.row, line.text);
-  kit::ShowPromptBar(kMenuBar);
+  kit::ShowPromptBar(kit::kChoiceOrMainMenuBarText);
 }
 
 }  // namespace
 
-void ShowConversions() {
+[[noreturn]] void ShowConversions() {
   for (;;) {
     DrawConversionsMenu();
     const std::optional<std::uint8_t> key = entry::ReadChoiceOrNone(kMenuKeys);

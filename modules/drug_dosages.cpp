@@ -317,11 +317,8 @@ void ShowDosageMenu() {
     const std::optional<std::uint8_t> choice = entry::ReadChoiceOrNone("12345");
     if (!choice) return;
     console::ClearScreen();
-    if (*choice == '5') {
-      // The conversions lead back to the main menu, not to this menu.
-      conversions::ShowConversions();
-      return;
-    }
+    // The conversions lead back to the main menu, not to this menu.
+    if (*choice == '5') conversions::ShowConversions();
     kCalculations[*choice - '1']();
   }
 }

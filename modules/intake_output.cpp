@@ -101,8 +101,7 @@ void DrawSheetHeader(const FluidSheet& sheet) {
   sheet.scheme();
   kit::WriteFramedRow(1, 1, glyph::kSingleTopLeft, kit::SingleRule10, glyph::kSingleTopRight);
   kit::WriteBarredRow(1, 2, sheet.title);
-  kit::WriteFramedRow(1, 3, glyph::kSingleBottomLeft, kit::SingleRule10,
-                      glyph::kSingleBottomRight);
+  kit::WriteFramedRow(1, 3, glyph::kSingleBottomLeft, kit::SingleRule10, glyph::kSingleBottomRight);
   kit::WhiteOnBlack();
   WriteAt(20, 2, sheet.heading);
   console::SetForeground(sheet.ruleColour);

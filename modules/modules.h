@@ -41,8 +41,9 @@ void RunMcgKgMinFlowRates();
 
 namespace conversions {
 // The conversions menu and its ten conversions, until a key that is not a
-// choice; then back to the main menu, from wherever it was opened.
-void ShowConversions();
+// choice. It never returns: leaving goes to the main menu by way of
+// QuitToMainMenu, from wherever the conversions were opened.
+[[noreturn]] void ShowConversions();
 }  // namespace conversions
 
 namespace body_weight {

@@ -12,6 +12,8 @@ namespace {
 using console::Frame;
 using script::Char;
 using script::Key;
+using script::OnMainMenu;
+using script::RowText;
 using script::ScriptedConsole;
 using script::Trimmed;
 
@@ -33,10 +35,6 @@ class BodyWeight : public testing::Test {
     keys.Press(Char(sex)).Type(height + "\r");
     return Run();
   }
-  static std::string RowText(const Frame& frame, int row) {
-    return Trimmed(script::Row(frame, row));
-  }
-  static bool OnMainMenu(const Frame& frame) { return script::Text(frame, 35, 5, 8) == "Vireldon"; }
   static bool BlankRows(const Frame& frame, std::vector<int> rows) {
     for (const int row : rows) {
       if (!RowText(frame, row).empty()) return false;

@@ -14,7 +14,10 @@ namespace {
 using console::Attribute;
 using console::Frame;
 using console::Key;
+using script::At;
 using script::Char;
+using script::OnMainMenu;
+using script::RowText;
 using script::ScriptedConsole;
 using script::Text;
 using script::Trimmed;
@@ -28,9 +31,6 @@ const std::string kChoiceBar = "[ Press Key of Your Choice or <F10> to Exit to D
 const std::string kZeroOrQuit = "[ Press <Return> to Enter Zero (0).  Enter <Q> to <Q>uit ]";
 const std::string kBelowAbsoluteZero = "This temperature is below absolute zero.";
 const std::string kDenominatorPrompt = "Enter the denominator of the fractional grain:  gr  1 / ";
-
-std::string RowText(const Frame& frame, int row) { return Trimmed(script::Row(frame, row)); }
-Attribute At(const Frame& frame, int column, int row) { return frame.At(column, row).attribute; }
 
 // A row given as texts at columns, blanks elsewhere, trailing blanks dropped.
 struct Placed {
@@ -109,7 +109,6 @@ class Conversions : public testing::Test {
     EXPECT_FALSE(script::RunProgram(keys).has_value());
     return keys.Frames().back();
   }
-  static bool OnMainMenu(const Frame& frame) { return Text(frame, 35, 5, 8) == "Vireldon"; }
   static bool OnConversionsMenu(const Frame& frame) {
     return RowText(frame, 1) == kMenu[1] && RowText(frame, 24) == kMenuBar;
   }

@@ -13,6 +13,7 @@ namespace {
 
 using console::Frame;
 using script::Char;
+using script::OnMainMenu;
 using script::RowText;
 using script::ScreenRows;
 using script::ScriptedConsole;
@@ -47,7 +48,6 @@ class DrugDosages : public testing::Test {
     if (bells != nullptr) *bells = keys.Bells();
     return keys.Frames().back();
   }
-  static bool OnMainMenu(const Frame& frame) { return script::Text(frame, 35, 5, 8) == "Vireldon"; }
   static bool OnDosageMenu(const Frame& frame) {
     return script::Text(frame, 32, 1, 12) == "DRUG DOSAGES";
   }

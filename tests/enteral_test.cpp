@@ -14,6 +14,8 @@ using console::Frame;
 using console::MakeAttribute;
 using script::Char;
 using script::Key;
+using script::OnMainMenu;
+using script::RowText;
 using script::ScriptedConsole;
 using script::Trimmed;
 
@@ -28,9 +30,6 @@ const std::string kFlowRatePrompt = "Enter FLOW RATE that Feeding is to Run (in 
 const std::string kVolumePrompt =
     "Enter Specific VOLUME of Liquid that Patient is to Receive (in ml):";
 constexpr Attribute kLightGrey = MakeAttribute(7, 0);
-
-std::string RowText(const Frame& frame, int row) { return Trimmed(script::Row(frame, row)); }
-bool OnMainMenu(const Frame& frame) { return script::Text(frame, 35, 5, 8) == "Vireldon"; }
 
 // Runs the program on the keys until they run out; the last frame is the
 // screen the program was waiting on.

@@ -14,7 +14,11 @@ using console::Attribute;
 using console::Frame;
 using console::Key;
 using console::MakeAttribute;
+using script::At;
 using script::Char;
+using script::ExpectScreen;
+using script::OnMainMenu;
+using script::RowText;
 using script::ScriptedConsole;
 using script::Text;
 using script::Trimmed;
@@ -30,18 +34,6 @@ const std::string kVolumePromptRow3 = "to mix the drug you wish to give: ";
 const std::string kDrugPromptRow1 =
     "Enter the total WEIGHT in  MILLIGRAMS  of the drug contained in";
 const std::string kDosePrompt = "Enter the DOSE ordered for the drug in  Mcg/Kg/Min : ";
-
-std::string RowText(const Frame& frame, int row) { return Trimmed(script::Row(frame, row)); }
-Attribute At(const Frame& frame, int column, int row) { return frame.At(column, row).attribute; }
-bool OnMainMenu(const Frame& frame) { return Text(frame, 35, 5, 8) == "Vireldon"; }
-
-// The rows of a screen that are not blank; every other row must be.
-void ExpectScreen(const Frame& frame, const std::map<int, std::string>& rows) {
-  for (int row = 1; row <= console::kRows; ++row) {
-    const auto it = rows.find(row);
-    EXPECT_EQ(RowText(frame, row), it == rows.end() ? "" : it->second) << "row " << row;
-  }
-}
 
 // Opens the module from the main menu, answers the weight question with the
 // unit key and the weight, types each entry and runs the program until the

@@ -14,7 +14,11 @@ using console::Attribute;
 using console::Frame;
 using console::Key;
 using console::MakeAttribute;
+using script::At;
 using script::Char;
+using script::ExpectScreen;
+using script::OnMainMenu;
+using script::RowText;
 using script::ScriptedConsole;
 using script::Text;
 using script::Trimmed;
@@ -28,10 +32,6 @@ const std::string kBlueRule(78, '\xC4');
 const Attribute kDimmed = MakeAttribute(7, 0);
 const Attribute kBlueOnBlack = MakeAttribute(1, 0);
 
-std::string RowText(const Frame& frame, int row) { return Trimmed(script::Row(frame, row)); }
-Attribute At(const Frame& frame, int column, int row) { return frame.At(column, row).attribute; }
-bool OnMainMenu(const Frame& frame) { return Text(frame, 35, 5, 8) == "Vireldon"; }
-
 // What the user does, one step at a time: a step that ends in a return is a
 // line typed at a prompt; any other step is pressed one key after another.
 void Play(ScriptedConsole& keys, const std::vector<std::string>& steps) {
@@ -41,14 +41,6 @@ void Play(ScriptedConsole& keys, const std::vector<std::string>& steps) {
     } else {
       keys.TypeEach(step);
     }
-  }
-}
-
-// The rows of a screen that are not blank; every other row must be.
-void ExpectScreen(const Frame& frame, const std::map<int, std::string>& rows) {
-  for (int row = 1; row <= console::kRows; ++row) {
-    const auto it = rows.find(row);
-    EXPECT_EQ(RowText(frame, row), it == rows.end() ? "" : it->second) << "row " << row;
   }
 }
 

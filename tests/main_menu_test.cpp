@@ -95,20 +95,9 @@ TEST(MainMenu, DrawsTheWholeScreen) {
 
 TEST(MainMenu, EveryKeyThatIsNotAChoiceRingsOnceAndTheMenuWaits) {
   const std::vector<console::Key> refused = {
-      script::Char('a'),
-      script::Char('Q'),
-      script::Char('0'),
-      script::Char('9'),
-      script::kEnter,
-      script::kEscape,
-      script::kCtrlC,
-      script::F(1),
-      script::F(12),
-      script::kUp,
-      script::kPageDown,
-      script::Alt('x'),
-      script::Alt('n'),
-      script::Char('\xE9'),
+      script::Char('a'), script::Char('Q'), script::Char('0'), script::Char('9'),    script::kEnter,
+      script::kEscape,   script::kCtrlC,    script::F(1),      script::F(12),        script::kUp,
+      script::kPageDown, script::Alt('x'),  script::Alt('n'),  script::Char('\xE9'),
   };
   for (const console::Key key : refused) {
     script::ScriptedConsole keys;

@@ -1,5 +1,7 @@
 #include "scripted_console.h"
 
+#include <gtest/gtest.h>
+
 #include <cctype>
 #include <stdexcept>
 
@@ -93,5 +95,18 @@ std::map<int, std::string> ScreenRows(const console::Frame& frame) {
   }
   return rows;
 }
+
+void ExpectScreen(const console::Frame& frame, const std::map<int, std::string>& rows) {
+  for (int row = 1; row <= console::kRows; ++row) {
+    const auto it = rows.find(row);
+    EXPECT_EQ(RowText(frame, row), it == rows.end() ? "" : it->second) << "row " << row;
+  }
+}
+
+console::Attribute At(const console::Frame& frame, int column, int row) {
+  return frame.At(column, row).attribute;
+}
+
+bool OnMainMenu(const console::Frame& frame) { return Text(frame, 35, 5, 8) == "Vireldon"; }
 
 }  // namespace script

@@ -113,5 +113,10 @@ std::string RowText(const console::Frame& frame, int row);
 // Every row of a frame that is not blank, trimmed, by row number: a whole
 // screen to compare with the rows it should show, so a stray text elsewhere fails.
 std::map<int, std::string> ScreenRows(const console::Frame& frame);
+// Expects the frame to show these rows, trimmed, and every other row blank.
+void ExpectScreen(const console::Frame& frame, const std::map<int, std::string>& rows);
+console::Attribute At(const console::Frame& frame, int column, int row);
+// The main menu is the screen with the title in its box.
+bool OnMainMenu(const console::Frame& frame);
 
 }  // namespace script
