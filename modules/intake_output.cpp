@@ -119,6 +119,11 @@ void WriteLabels(const FluidSheet& sheet) {
 
 void CorrectVolumes(const FluidSheet& sheet, int offered);
 
+// A volume is 0 or more, and shows in the five columns of the value column:
+// five characters can still spell a wider figure ("1e38" is 39 digits), which
+// would run over the rows below.
+bool FitsTheValueColumn(Real volume) { return volume >= 0 && volume < 99999.5; }
+
 // Takes one item's volume: highlights its label, reads a short entry and keeps
 // asking until a volume of 0 or more is accepted. Q quits the module; C opens a
 // correction of the items before this one.
@@ -135,7 +140,7 @@ void EnterVolume(const FluidSheet& sheet, int item) {
             ClearFrom(kEntryColumn, row);
           },
       .reader = entry::Reader::kVolumeField,
-      .accepts = entry::bound::ZeroOrMore,
+      .accepts = FitsTheValueColumn,
       .redraw = entry::Redraw::kInPlace,
       .quits = true,
       .letters = "cC",

@@ -205,12 +205,12 @@ TEST_F(IntakeOutput, KeysTypedBeforeTheItemQuestionAreDropped) {
 }
 
 TEST_F(IntakeOutput, CorrectionFromTheSubtotalShowsAFreshSumOverAnOldWiderOne) {
-  Enter(keys, {"1e6", "0", "0", "0", "0", "0"});
+  Enter(keys, {"99999", "1", "0", "0", "0", "0"});  // a sum of 100000, six columns wide
   keys.Press(Char('c'));
   keys.Press(Char('1'));
   Enter(keys, {"5"});
   const Frame& frame = Run();
-  EXPECT_EQ(Text(frame, 20, 20, 45), "Sub-Total for Intake     :             5     ");
+  EXPECT_EQ(Text(frame, 20, 20, 45), "Sub-Total for Intake     :             6     ");
   EXPECT_EQ(RowText(frame, 24), kIntakePrompt + "OUTPUT ]");
 }
 
@@ -276,7 +276,9 @@ TEST_F(IntakeOutput, ChoosingItAgainAfterQuittingStartsWithPatientOneAndNoVolume
 // Entries that are not a volume are refused with one bell and the same item is
 // asked again, with its entry area cleared.
 TEST_F(IntakeOutput, EntriesThatAreNotAVolumeAreRefused) {
-  const char* refused[] = {"-5", "abc", "quit", " q", "qq", "500 ", "1,000", "123456", "9e38", "c"};
+  // Five characters can spell a volume wider than the five-column field.
+  const char* refused[] = {"-5",     "abc",  "quit", " q",  "qq",   "500 ", "1,000",
+                           "123456", "9e38", "1e38", "1e5", "1e37", "c"};
   for (const char* text : refused) {
     ScriptedConsole typing;
     typing.Press(Char('1')).Type(std::string(text) + "\r");
@@ -411,6 +413,23 @@ TEST_F(IntakeOutput, SummaryScreens) {
     const bool section = c.rows.count(13) && !c.rows.at(13).empty();
     EXPECT_EQ(Text(summary, 25, 11, 31) == " Specific Fluid Considerations ", section);
     EXPECT_EQ(patient.Bells(), 0);
+  }
+}
+
+// The widest volumes the field takes: every figure keeps to its place and no
+// text runs over the frame.
+TEST_F(IntakeOutput, TheWidestVolumesKeepTheSummaryInItsFrame) {
+  Patient(keys, {"0", "0", "0", "0", "0", "0"},
+          {"99999", "99999", "99999", "99999", "99999", "99999", "99999"});
+  const Frame& summary = Run();
+  EXPECT_EQ(Text(summary, 3, 7, 41), "Sub-Total Fluid OUTPUT      (-) :  699993");
+  EXPECT_EQ(Text(summary, 3, 9, 72),
+            "Grand Total FLUID BALANCE       :  -699993  Alert:  Possible Dehydration");
+  EXPECT_EQ(Text(summary, 3, 13, 73),
+            "Blood In (-) Blood Losses       :  -99999  Alert:  Losses Exceed Blood In");
+  for (int row = 2; row <= 22; ++row) {
+    EXPECT_EQ(summary.At(1, row).character, row == 3 || row == 11 ? 0xC3 : 0xB3) << row;
+    EXPECT_EQ(summary.At(80, row).character, row == 3 || row == 11 ? 0xB4 : 0xB3) << row;
   }
 }
 
