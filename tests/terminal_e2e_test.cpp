@@ -841,4 +841,87 @@ TEST_F(TerminalEndToEnd, ChildrensDosageFromTheDosageMenuAndBackToTheMainMenu) {
   EXPECT_EQ(LeaveWithF10(), 0);
 }
 
+TEST_F(TerminalEndToEnd, PoundsAndOuncesConversionAndBackToTheMainMenu) {
+  using namespace ansi;
+  Press("5");
+  ASSERT_TRUE(WaitForRow(1, 24, "│    CONVERSIONS    │"));
+  Press("9");
+  const std::optional<Screen> entry = WaitForRow(6, 22, " Pounds: ");
+  ASSERT_TRUE(entry.has_value());
+  ExpectStretches(*entry, {{22, 6, " Pounds: ", kWhite, kMagentaBack},
+                           {22, 9, " Ounces: ", kWhite, kNotChecked}});
+  TypeLine("7.5");  // not a whole number of pounds: refused in place
+  ASSERT_TRUE(WaitForBells(1));
+  TypeLine("7");
+  ASSERT_TRUE(WaitForScreen([](const Screen& s) { return s.At(22, 9).background == kMagentaBack; },
+                            "ounces asked"));
+  TypeLine("8");
+  const std::optional<Screen> result = WaitForRow(1, 1, "7 Pounds and 8.00 Ounces = 3402 Grams");
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(Bells(), 1);
+  Press("Space");
+  ASSERT_TRUE(WaitForRow(1, 24, "│    CONVERSIONS    │"));
+  Press("x");
+  ASSERT_TRUE(WaitForMainMenu());
+  EXPECT_EQ(LeaveWithF10(), 0);
+}
+
+TEST_F(TerminalEndToEnd, StandardFlowRateOfAVolumeOverHours) {
+  using namespace ansi;
+  Press("3");
+  ASSERT_TRUE(WaitForRow(1, 1, "Choose Type of FLOW RATE:"));
+  Press("1");
+  ASSERT_TRUE(WaitForRow(1, 1, "What is the VOLUME of I.V. fluid in milliliters?"));
+  Press("1");
+  ASSERT_TRUE(WaitForRow(1, 1, "What is the TIME SPAN of the infusion in hours? "));
+  TypeLine("8");
+  const std::optional<Screen> dropFactor = WaitForRow(6, 14, "<1>  10  gtt/ml  [ Travenol ]");
+  ASSERT_TRUE(dropFactor.has_value());
+  ExpectStretch(*dropFactor, {4, 3, "│ Note:  Check package literature.", kLightGrey, kNotChecked});
+  Press("x");  // not a choice
+  ASSERT_TRUE(WaitForBells(1));
+  Press("2");
+  const std::optional<Screen> result = WaitForRow(9, 1, "Flow Rate                   :  125 ml/hr");
+  ASSERT_TRUE(result.has_value());
+  ExpectStretches(*result,
+                  {{1, 1, "Volume of I.V. Fluid        :  1000 milliliters", kWhite, kNotChecked},
+                   {1, 3, "Time Span of Infusion       :  8.00 Hours", kWhite, kNotChecked},
+                   {1, 5, "Drop Factor                 :  15 gtt/ml", kWhite, kNotChecked},
+                   {1, 7, Repeat("─", 78), kBlue, kNotChecked},
+                   {1, 11, "Number of Drops Per Minute  :  31 gtt/min", kWhite, kNotChecked}});
+  EXPECT_EQ(Bells(), 1);
+  Press("Space");
+  ASSERT_TRUE(WaitForMainMenu());
+  EXPECT_EQ(LeaveWithF10(), 0);
+}
+
+TEST_F(TerminalEndToEnd, EnteralFeedingWithItsPreparationLine) {
+  using namespace ansi;
+  Press("7");
+  ASSERT_TRUE(WaitForRow(1, 1, "Choose Category of Supplemental / Tube Feeding:"));
+  Press("3");
+  ASSERT_TRUE(WaitForRow(1, 1, "Indicate Desired Concentration of Supplement / Feeding:"));
+  Press("3");
+  const std::optional<Screen> method = WaitForRow(5, 1, "To calculate CALORIES");
+  ASSERT_TRUE(method.has_value());
+  ExpectStretches(
+      *method, {{1, 1, "► To Prepare 2/3 Strength, Add 120 ml Water to one 240 ml Can of Liquid ◄",
+                 kWhite, kRedBack},
+                {1, 3, Repeat("-", 78), kLightGrey, kNotChecked}});
+  Press("1");
+  ASSERT_TRUE(WaitForRow(1, 1, "Enter FLOW RATE that Feeding is to Run (in ml/hr): "));
+  TypeLine("60");
+  const std::optional<Screen> result =
+      WaitForRow(11, 1, "Calories Per 24 Hours            :  1440");
+  ASSERT_TRUE(result.has_value());
+  ExpectStretches(*result,
+                  {{1, 1, "Calorie Content of Stock Liquid  :  1.5 cal/ml", kWhite, kNotChecked},
+                   {1, 7, "Volume Per 24 Hours              :  1440 ml", kWhite, kNotChecked},
+                   {1, 24, "[ Press Any Key to Return to Main Menu ]", kWhite, kNotChecked}});
+  EXPECT_EQ(Bells(), 0);
+  Press("Space");
+  ASSERT_TRUE(WaitForMainMenu());
+  EXPECT_EQ(LeaveWithF10(), 0);
+}
+
 }  // namespace
