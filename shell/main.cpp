@@ -1,11 +1,14 @@
-// Program entry: open the terminal, run the calculator, restore the terminal.
+// Program entry: answer --help or --version if asked, else open the terminal,
+// run the calculator, restore the terminal.
 #include <cstdio>
 #include <string>
 
+#include "shell/command_line.h"
 #include "shell/main_menu.h"
 #include "shell/terminal.h"
 
-int main() {
+int main(int argc, char* argv[]) {
+  if (const auto status = command_line::Answer(argc, argv, stdout, stderr)) return *status;
   std::string error;
   const auto device = terminal::Open(error);
   if (!device) {

@@ -1,0 +1,56 @@
+#include "shell/command_line.h"
+
+#include <string_view>
+
+namespace command_line {
+namespace {
+
+constexpr std::string_view kUsage =
+    R"(Usage: vireldon [--help | --version]
+
+Vireldon, utilities for clinical nurses: a keyboard-driven calculator that runs
+full screen in a terminal as an 80x25 colour text console. Its main menu offers
+the intake and output tally, drug dosages, standard I.V. flow rates, mcg/kg/min
+I.V. flow rates, conversions, desirable body weight, enteral feedings and notes.
+
+Keys:
+  1 to 8      on the main menu, run a module
+  F10         on the main menu, leave the program
+  Enter       enter the value typed (Enter alone enters 0)
+  Backspace   remove the last character typed; Esc removes the whole line
+  Q           typed alone and entered, back to the main menu (where offered)
+  any key     at "[ Press Any Key to Continue ]", go on
+
+Options:
+  --help      show this text and exit
+  --version   show the version and exit
+
+See vireldon(1) for more.
+)";
+
+constexpr std::string_view kVersion = "vireldon " VIRELDON_VERSION "\n";
+
+// Writes the whole answer; a full disk or a closed pipe is a failure to report,
+// not a success.
+int Print(std::string_view text, std::FILE* out, std::FILE* err) {
+  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  if (written && std::fflush(out) == 0) return 0;
+  std::fputs("vireldon: cannot write the answer to standard output\n", err);
+  return 1;
+}
+
+}  // namespace
+
+std::optional<int> Answer(int argc, const char* const argv[], std::FILE* out, std::FILE* err) {
+  if (argc < 2) return std::nullopt;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument != "--help" && argument != "--version") {
+      std::fprintf(err, "vireldon: unknown argument '%s' (see 'vireldon --help')\n", argv[i]);
+      return 2;
+    }
+  }
+  return Print(std::string_view(argv[1]) == "--help" ? kUsage : kVersion, out, err);
+}
+
+}  // namespace command_line
