@@ -503,6 +503,17 @@ TEST(Terminal, PaintsTakesControlKeysAsKeysAndLeavesCleanlyOnF10) {
   EXPECT_EQ(std::count(program.Output().begin() + mark, program.Output().end(), '\a'), 5);
   ASSERT_EQ(program.WaitForStatus(0), std::nullopt);
 
+  // Shift-, Ctrl- and Alt-F10 (also as rxvt sends them), F13 and F20, Help and
+  // Do, and the keypad's middle key in its three forms are extended keys that
+  // ring, one bell each; none ends the program. So does a lone Escape.
+  const std::size_t extendedMark = program.Output().size();
+  program.Send(
+      "\x1b[21;2~\x1b[21;5~\x1b[21;3~\x1b[21^\x1b\x1b[21~\x1b[25~\x1b[34~\x1b[28~\x1b[29~"
+      "\x1b[E\x1b[G\x1bOE\x1b");
+  program.ReadUntilQuiet();
+  EXPECT_EQ(program.BellsSince(extendedMark), 13);
+  ASSERT_EQ(program.WaitForStatus(0), std::nullopt);
+
   program.Send(kF10);
   ExpectExitStatus(program.WaitForStatus(3000), 0);
   ExpectLeftCleanly(program);
