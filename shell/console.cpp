@@ -247,4 +247,6 @@ void Pause(int milliseconds) {
   TheDevice().Pause(milliseconds);
 }
 
+void SetMainMenuWaiting(bool waiting) { TheDevice().SetMainMenuWaiting(waiting); }
+
 }  // namespace console

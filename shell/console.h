@@ -86,6 +86,13 @@ class Device {
   virtual void StartTone(int hertz) = 0;
   virtual void StopTone() = 0;
   virtual void Pause(int milliseconds) = 0;
+  // The main menu calls this with true when it starts waiting for its key and
+  // with false when it hands over to a module. A device that cannot show the
+  // screen for a while (a terminal window too small for it) takes no key
+  // meanwhile, except F10 while the main menu waits, so that the way out of
+  // the program stays open. Devices that can always show the screen need not
+  // care.
+  virtual void SetMainMenuWaiting(bool /*waiting*/) {}
 };
 
 // Puts the console on a device with a fresh state: a blank screen in light grey
@@ -134,5 +141,8 @@ std::string ReadTypedLine(std::size_t limit = kLineLimit);
 void StartTone(int hertz);
 void StopTone();
 void Pause(int milliseconds);
+
+// Tells the device whether the main menu is waiting for its key (see Device).
+void SetMainMenuWaiting(bool waiting);
 
 }  // namespace console

@@ -1,8 +1,17 @@
 // Turns the bytes a terminal sends into the console's key presses.
 //
 // The decoder is pure: it is fed bytes together with the time they arrived and
-// asked for keys at a given time, so a lone Escape (no byte following within
-// kEscapeTimeoutMs) can be told from the start of a key sequence without a clock.
+// asked for keys at a given time, so a lone Escape can be told from Alt with a
+// key and from the start of a key sequence without a clock.
+//
+// Two waits decide what an Escape byte is:
+// - a byte other than '[' or 'O' makes it Alt with that key only when it comes
+//   within kAltKeyWindowMs, as the terminal sends the two bytes together; later,
+//   the Escape key was pressed and then another key;
+// - '[' or 'O' start a key sequence if they come within kSequenceTimeoutMs, so
+//   that a function key split by a slow link is still one key. Each further
+//   byte of a sequence may take as long again.
+// A lone Escape is therefore settled kSequenceTimeoutMs after it came.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +24,8 @@
 
 namespace keys {
 
-// How long an Escape waits for the byte that would make it Alt+key or the
-// start of a sequence.
-inline constexpr std::int64_t kEscapeTimeoutMs = 25;
+inline constexpr std::int64_t kSequenceTimeoutMs = 100;
+inline constexpr std::int64_t kAltKeyWindowMs = 25;
 
 class KeyDecoder {
  public:
@@ -37,6 +45,7 @@ class KeyDecoder {
     ControlSequence,   // after ESC [, collecting parameter bytes
     LinuxFunctionKey,  // after ESC [ [ (the Linux console's F1-F5)
     SingleShift,       // after ESC O
+    MouseReport,       // after ESC [ M, the three bytes of an old-style mouse report
     String,            // inside ESC ] ... (BEL or ESC \), dropped as it comes
     StringEscape,      // an ESC inside such a string
     Overlong,          // a control sequence too long to keep, dropped up to its end
@@ -44,18 +53,33 @@ class KeyDecoder {
   };
 
   void Step(unsigned char byte);
+  void AfterEscape(unsigned char byte);
   void StartKey(unsigned char byte);
+  void InControlSequence(unsigned char byte);
+  void InSingleShift(unsigned char byte);
   void EndOfControlSequence(unsigned char final);
   void EndOfSingleShift(unsigned char final);
+  void IntroducerAlone();
   void ContinueUtf8(unsigned char byte);
   void KeepParameter(unsigned char byte);
   void SettleIfDue(std::int64_t nowMs);
   void Settle();
+  void Reset();
   void Emit(console::Key key) { ready_.push_back(key); }
 
   State state_ = State::Ground;
   std::string pending_;           // bytes of the unfinished sequence or character
+  std::int64_t now_ = 0;          // when the bytes being stepped through arrived
   std::int64_t lastArrival_ = 0;  // when the last bytes arrived
+  std::int64_t escapeAt_ = 0;     // when the ESC being decided on arrived
+  // ESC ESC within the Alt window: the first is Alt for a key sequence that
+  // follows (as rxvt and PuTTY send Alt with a function key), or else the
+  // Escape key of its own.
+  bool altPrefix_ = false;
+  // The '[' or 'O' after ESC came too late for Alt: if no sequence follows,
+  // they were the Escape key and a typed character.
+  bool introducerLate_ = false;
+  int mouseBytesLeft_ = 0;
   std::deque<console::Key> ready_;
 };
 

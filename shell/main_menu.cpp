@@ -118,6 +118,7 @@ int RunProgram(console::Device& device) {
   kit::DoseUnit() = "XXXXX";
   for (;;) {
     DrawMainMenu();
+    console::SetMainMenuWaiting(true);
     console::DiscardWaitingKeys();
     for (;;) {
       const console::KeyCode key = console::GetKey();
@@ -128,6 +129,7 @@ int RunProgram(console::Device& device) {
           return 0;
         }
       } else if (key.code >= '1' && key.code <= '8') {
+        console::SetMainMenuWaiting(false);
         RunModule(kModules[key.code - '1']);
         break;
       }

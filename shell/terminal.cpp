@@ -1,7 +1,8 @@
 // The terminal back end, on termios and ANSI escape sequences.
 //
 // The device owns the terminal from Open until it is destroyed: raw mode, the
-// alternate screen, autowrap off. Whatever ends the program (F10, a signal, a
+// alternate screen, autowrap off, and the window grown to 80x25 if it was
+// smaller and the terminal would. Whatever ends the program (F10, a signal, a
 // crash, a hang-up) puts the terminal back as it was found. Signal handlers
 // only restore the terminal or raise a flag and wake the key wait through a
 // self-pipe; repaints happen in the wait loop.
@@ -21,6 +22,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +44,9 @@ constexpr std::string_view kEnterScreen = "\x1b[?1049h\x1b[?7l\x1b[?25h";
 // Attributes reset, cursor shown, autowrap on, alternate screen left.
 constexpr std::string_view kLeaveScreen = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
 
+// How long start-up waits for the terminal to grow the window when asked.
+constexpr int kGrowWaitMs = 200;
+
 // Signals that end the program: asked for, and crashes.
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -62,21 +67,33 @@ int wakeWrite = -1;
 
 struct sigaction previousActions[NSIG];
 
+// The window-size request that puts the window back to the size the program
+// found, once it has grown it; made ready beforehand for the signal handlers.
+char shrinkBack[32];
+volatile std::sig_atomic_t shrinkBackLength = 0;
+
 void StopSound() {
 #ifdef __linux__
   if (onVirtualConsole) ioctl(outputFd, KIOCSOUND, 0);
 #endif
 }
 
-// Async-signal-safe: write() and tcsetattr() only.
-void RestoreTerminal() {
+// Async-signal-safe: write() and tcsetattr() only. When the program ends
+// (rather than stops), a window it grew goes back to its first size.
+void RestoreTerminal(bool ending) {
   if (!terminalTaken) return;
   terminalTaken = 0;
   StopSound();
+  if (ending && shrinkBackLength > 0) {
+    [[maybe_unused]] const ssize_t ignored =
+        write(outputFd, shrinkBack, static_cast<std::size_t>(shrinkBackLength));
+  }
   [[maybe_unused]] const ssize_t ignored =
       write(outputFd, kLeaveScreen.data(), kLeaveScreen.size());
   tcsetattr(inputFd, TCSANOW, &foundSettings);
 }
+
+void RestoreTerminalAtExit() { RestoreTerminal(true); }
 
 void Wake() {
   const int savedErrno = errno;
@@ -87,7 +104,7 @@ void Wake() {
 // Restores the terminal, then lets the signal do what it would have done.
 void OnFatalSignal(int number) {
   const int savedErrno = errno;
-  RestoreTerminal();
+  RestoreTerminal(true);
   signal(number, SIG_DFL);
   raise(number);  // pending until this handler returns, as the signal is blocked here
   errno = savedErrno;
@@ -101,7 +118,7 @@ void InstallHandler(int number, void (*handler)(int));
 // once, taking the terminal again just the same.
 void OnStop(int) {
   const int savedErrno = errno;
-  RestoreTerminal();
+  RestoreTerminal(false);
   signal(SIGTSTP, SIG_DFL);
   sigset_t stop;
   sigemptyset(&stop);
@@ -193,7 +210,7 @@ std::int64_t NowMs() {
 
 // The terminal is gone (hung up, closed): there is nobody to show anything to.
 [[noreturn]] void TerminalGone() {
-  RestoreTerminal();
+  RestoreTerminal(true);
   std::exit(1);
 }
 
@@ -214,6 +231,37 @@ void WriteAll(std::string_view bytes) {
 void DrainWakePipe() {
   char bytes[64];
   while (read(wakeRead, bytes, sizeof bytes) > 0) {
+  }
+}
+
+std::optional<winsize> WindowSize() {
+  winsize size{};
+  if (ioctl(outputFd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+    return std::nullopt;
+  }
+  return size;
+}
+
+bool TooSmall(const winsize& size) {
+  return size.ws_col < console::kColumns || size.ws_row < console::kRows;
+}
+
+bool SameSize(const winsize& a, const winsize& b) {
+  return a.ws_col == b.ws_col && a.ws_row == b.ws_row;
+}
+
+// xterm's window manipulation: resize the text area to this many rows and
+// columns.
+std::string WindowSizeRequest(int columns, int rows) {
+  return "\x1b[8;" + std::to_string(rows) + ';' + std::to_string(columns) + 't';
+}
+
+// Waits on the self-pipe until a resize is signalled or the time is up.
+void WaitForResize(int milliseconds) {
+  const std::int64_t end = NowMs() + milliseconds;
+  for (std::int64_t left = milliseconds; !resizeRequested && left > 0; left = end - NowMs()) {
+    pollfd wake{wakeRead, POLLIN, 0};
+    if (poll(&wake, 1, static_cast<int>(left)) > 0) DrainWakePipe();
   }
 }
 
@@ -254,14 +302,18 @@ class TerminalDevice final : public console::Device {
   void StartTone(int hertz) override;
   void StopTone() override;
   void Pause(int milliseconds) override;
+  void SetMainMenuWaiting(bool waiting) override { mainMenuWaiting_ = waiting; }
 
-  // Serves the start-up size check like a resize.
-  void Start() { resizeRequested = 1; }
+  // Grows a window that is too small if the terminal will, then serves the
+  // start-up size check like a resize.
+  void Start();
 
  private:
+  void AskToGrow(const winsize& first);
   void ServeSignals();
   void CheckSize();
   void FlushBells();
+  std::optional<console::Key> NextKey(std::int64_t nowMs);
   bool WaitForInput(int timeoutMs);
 
   screen_writer::ScreenWriter writer_;
@@ -269,12 +321,14 @@ class TerminalDevice final : public console::Device {
   console::Frame last_{};
   bool haveFrame_ = false;
   bool tooSmall_ = false;
+  bool mainMenuWaiting_ = false;
+  winsize grownTo_{};  // the size the window was grown to, while shrinkBack is ready
   int bells_ = 0;
 };
 
 TerminalDevice::~TerminalDevice() {
   FlushBells();
-  RestoreTerminal();
+  RestoreTerminal(true);
   RemoveHandlers();
   Release();
 }
@@ -289,6 +343,42 @@ void TerminalDevice::Present(const console::Frame& frame) {
   WriteAll(bytes);
 }
 
+void TerminalDevice::Start() {
+  if (const std::optional<winsize> first = WindowSize(); first && TooSmall(*first)) {
+    AskToGrow(*first);
+  }
+  resizeRequested = 1;
+}
+
+// Most terminals open at 80x24, a row short. Many (xterm, those built on VTE,
+// Konsole) grow the window when asked; others ignore the request, and then the
+// notice asks the user. The SIGWINCH a granted request brings is waited for a
+// short while only. A window that is wide enough but short keeps its width.
+void TerminalDevice::AskToGrow(const winsize& first) {
+  WriteAll(WindowSizeRequest(std::max<int>(first.ws_col, console::kColumns),
+                             std::max<int>(first.ws_row, console::kRows)));
+  WaitForResize(kGrowWaitMs);
+  const std::optional<winsize> grown = WindowSize();
+  if (!grown || SameSize(*grown, first)) return;
+  grownTo_ = *grown;
+  const std::string back = WindowSizeRequest(first.ws_col, first.ws_row);
+  if (back.size() > sizeof shrinkBack) return;
+  std::memcpy(shrinkBack, back.data(), back.size());
+  shrinkBackLength = static_cast<std::sig_atomic_t>(back.size());
+}
+
+// While the notice hides the screen, a key typed blind could answer a prompt
+// the user cannot see: each is refused with the bell. Only F10 at the main
+// menu still ends the program.
+std::optional<console::Key> TerminalDevice::NextKey(std::int64_t nowMs) {
+  while (const std::optional<console::Key> key = decoder_.Next(nowMs)) {
+    if (!tooSmall_) return key;
+    if (mainMenuWaiting_ && *key == console::Key{0, console::scan::F10}) return key;
+    WriteAll("\a");
+  }
+  return std::nullopt;
+}
+
 // The next key: decoded from bytes already read, or waited for in poll() on the
 // terminal and the self-pipe, with a timeout only while the decoder holds an
 // Escape or an unfinished sequence that must be settled in time.
@@ -296,7 +386,7 @@ std::optional<console::Key> TerminalDevice::ReadKey(bool wait) {
   for (;;) {
     ServeSignals();
     const std::int64_t now = NowMs();
-    if (auto key = decoder_.Next(now)) return key;
+    if (auto key = NextKey(now)) return key;
     int timeoutMs = -1;
     if (!wait) {
       timeoutMs = 0;
@@ -305,7 +395,7 @@ std::optional<console::Key> TerminalDevice::ReadKey(bool wait) {
       // never turn this loop into a spin.
       timeoutMs = static_cast<int>(std::clamp<std::int64_t>(*deadline - now, 1, INT_MAX));
     }
-    if (!WaitForInput(timeoutMs) && !wait) return decoder_.Next(NowMs());
+    if (!WaitForInput(timeoutMs) && !wait) return NextKey(NowMs());
   }
 }
 
@@ -387,16 +477,17 @@ void TerminalDevice::ServeSignals() {
 }
 
 // Smaller than 80x25, the screen cannot be shown: a notice asks for more room
-// until there is. Larger, the screen sits at the top left.
+// until there is. Larger, the screen sits at the top left. Once the user has
+// sized a grown window otherwise, it is left as the user made it at exit.
 void TerminalDevice::CheckSize() {
-  winsize size{};
-  const bool known = ioctl(outputFd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0;
-  tooSmall_ = known && (size.ws_col < console::kColumns || size.ws_row < console::kRows);
+  const std::optional<winsize> size = WindowSize();
+  if (size && shrinkBackLength > 0 && !SameSize(*size, grownTo_)) shrinkBackLength = 0;
+  tooSmall_ = size && TooSmall(*size);
   writer_.Invalidate();
   if (tooSmall_) {
     WriteAll(
         std::string("\x1b[0m\x1b[2J\x1b[HPlease make this window\r\nat least 80 x 25 (it is ") +
-        std::to_string(size.ws_col) + " x " + std::to_string(size.ws_row) + ")");
+        std::to_string(size->ws_col) + " x " + std::to_string(size->ws_row) + ")");
   } else if (haveFrame_) {
     WriteAll(writer_.Update(last_));
   }
@@ -409,16 +500,29 @@ std::unique_ptr<console::Device> Open(std::string& error) {
     error = "the terminal is already open";
     return nullptr;
   }
+  // TERM=dumb is what an editor's shell buffer and other plain-text terminals
+  // announce: they cannot position the cursor and would show the escape
+  // sequences as text. An unset TERM is taken for an ANSI terminal.
+  if (const char* term = std::getenv("TERM"); term != nullptr && std::strcmp(term, "dumb") == 0) {
+    error = "needs a terminal window that can position the cursor (TERM is dumb)";
+    return nullptr;
+  }
+  // Keys typed into a pipe or a file would never be read: the program reads
+  // the terminal, so input from elsewhere is refused rather than ignored.
+  if (!isatty(STDIN_FILENO)) {
+    error = "needs a terminal window (its input is not a terminal)";
+    return nullptr;
+  }
   const int fd = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (fd >= 0) {
     inputFd = outputFd = fd;
     ownsFd = true;
-  } else if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+  } else if (isatty(STDOUT_FILENO)) {
     inputFd = STDIN_FILENO;
     outputFd = STDOUT_FILENO;
     ownsFd = false;
   } else {
-    error = "no terminal to run in (start it from a terminal window)";
+    error = "needs a terminal window (there is no terminal to show its screen in)";
     return nullptr;
   }
   int wake[2];
@@ -438,7 +542,7 @@ std::unique_ptr<console::Device> Open(std::string& error) {
   InstallHandlers();
   // Anything that leaves through exit() rather than through the device's
   // destruction still gets its terminal back.
-  static const bool atExitSet = std::atexit(RestoreTerminal) == 0;
+  static const bool atExitSet = std::atexit(RestoreTerminalAtExit) == 0;
   (void)atExitSet;
   if (!TakeTerminal()) {
     error = std::string("cannot set up the terminal: ") + std::strerror(errno);

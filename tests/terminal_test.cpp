@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,9 @@ namespace {
 
 constexpr std::string_view kF10 = "\x1b[21~";
 constexpr std::string_view kSizeNotice = "at least 80 x 25";
+constexpr std::string_view kGrowRequest = "\x1b[8;25;80t";
+constexpr std::string_view kShrinkBackRequest = "\x1b[8;24;80t";
+constexpr std::string_view kTallyFirstEntry = "Oral Fluids";
 
 std::int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -43,21 +47,206 @@ Settings SettingsOf(int fd) {
                   std::vector<cc_t>(t.c_cc, t.c_cc + NCCS)};
 }
 
+// What a terminal shows after the program's bytes: enough of one to follow
+// a whole run (cursor moves, erases, colours, UTF-8 text, the size notice),
+// with autowrap off as the program sets it. A resize keeps the cells that
+// still fit and leaves the new ones blank, so a screen that the program does
+// not paint again in full after a resize shows as wrong.
+class ScreenModel {
+ public:
+  ScreenModel(int columns, int rows) { Resize(columns, rows); }
+
+  void Resize(int columns, int rows) {
+    std::vector<Cell> cells(static_cast<std::size_t>(columns * rows));
+    for (int row = 1; row <= std::min(rows, rows_); ++row) {
+      for (int column = 1; column <= std::min(columns, columns_); ++column) {
+        cells[static_cast<std::size_t>((row - 1) * columns + column - 1)] = At(column, row);
+      }
+    }
+    cells_ = std::move(cells);
+    columns_ = columns;
+    rows_ = rows;
+    column_ = std::min(column_, columns_);
+    row_ = std::min(row_, rows_);
+  }
+
+  void Feed(std::string_view bytes) {
+    for (const char byte : bytes) Step(static_cast<unsigned char>(byte));
+  }
+
+  // Whether the two show the same: every glyph, the background of every
+  // cell, the colours of every glyph that is not blank, and the cursor.
+  bool LooksLike(const ScreenModel& other) const {
+    if (columns_ != other.columns_ || rows_ != other.rows_) return false;
+    if (column_ != other.column_ || row_ != other.row_) return false;
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+      const Cell& a = cells_[i];
+      const Cell& b = other.cells_[i];
+      if (a.glyph != b.glyph || a.background != b.background) return false;
+      if (a.glyph != " " && (a.text != b.text || a.blink != b.blink)) return false;
+    }
+    return true;
+  }
+
+  std::string Dump() const {
+    std::string text;
+    for (int row = 1; row <= rows_; ++row) {
+      for (int column = 1; column <= columns_; ++column) text += At(column, row).glyph;
+      text += '\n';
+    }
+    return text;
+  }
+
+ private:
+  struct Cell {
+    std::string glyph = " ";
+    int text = 39;
+    int background = 49;
+    bool blink = false;
+  };
+
+  Cell& At(int column, int row) {
+    return cells_[static_cast<std::size_t>((row - 1) * columns_ + column - 1)];
+  }
+  const Cell& At(int column, int row) const {
+    return cells_[static_cast<std::size_t>((row - 1) * columns_ + column - 1)];
+  }
+  Cell Erased() const { return Cell{" ", 39, pen_.background, false}; }
+
+  void Step(unsigned char byte) {
+    if (inSequence_) {
+      sequence_ += static_cast<char>(byte);
+      if (sequence_.size() == 1 && byte != '[') {
+        inSequence_ = false;  // a two-byte escape: nothing the screen shows
+      } else if (sequence_.size() > 1 && byte >= 0x40 && byte <= 0x7E) {
+        inSequence_ = false;
+        Apply(sequence_.substr(1, sequence_.size() - 2), static_cast<char>(byte));
+      }
+      return;
+    }
+    if (!glyph_.empty() || byte >= 0x80) {
+      glyph_ += static_cast<char>(byte);
+      const unsigned char lead = static_cast<unsigned char>(glyph_[0]);
+      const std::size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+      if (glyph_.size() == length) {
+        Print(glyph_);
+        glyph_.clear();
+      }
+      return;
+    }
+    switch (byte) {
+      case 0x1B:
+        inSequence_ = true;
+        sequence_.clear();
+        return;
+      case '\r': column_ = 1; return;
+      case '\n':
+        if (row_ < rows_) ++row_;
+        return;
+      case '\b': column_ = std::max(column_ - 1, 1); return;
+      default:
+        if (byte >= 0x20 && byte < 0x7F) Print(std::string(1, static_cast<char>(byte)));
+        return;
+    }
+  }
+
+  void Print(const std::string& glyph) {
+    At(column_, row_) = Cell{glyph, pen_.text, pen_.background, pen_.blink};
+    if (column_ < columns_) ++column_;
+  }
+
+  void Apply(const std::string& parameterText, char final) {
+    if (!parameterText.empty() && parameterText[0] == '?') {
+      // Switching to the alternate screen or back shows a cleared screen here.
+      if (parameterText == "?1049") {
+        for (Cell& cell : cells_) cell = Cell{};
+      }
+      return;
+    }
+    std::vector<int> parameters{0};
+    for (const char c : parameterText) {
+      if (c == ';') {
+        parameters.push_back(0);
+      } else if (c >= '0' && c <= '9') {
+        parameters.back() = parameters.back() * 10 + (c - '0');
+      }
+    }
+    const auto parameter = [&](std::size_t k) {
+      return k < parameters.size() && parameters[k] > 0 ? parameters[k] : 1;
+    };
+    const int n = parameter(0);
+    switch (final) {
+      case 'H':
+        row_ = std::clamp(parameter(0), 1, rows_);
+        column_ = std::clamp(parameter(1), 1, columns_);
+        return;
+      case 'A': row_ = std::max(row_ - n, 1); return;
+      case 'B': row_ = std::min(row_ + n, rows_); return;
+      case 'C': column_ = std::min(column_ + n, columns_); return;
+      case 'D': column_ = std::max(column_ - n, 1); return;
+      case 'G': column_ = std::clamp(n, 1, columns_); return;
+      case 'J':
+        for (Cell& cell : cells_) cell = Erased();
+        return;
+      case 'K':
+        for (int x = column_; x <= columns_; ++x) At(x, row_) = Erased();
+        return;
+      case 'X':
+        for (int x = column_; x < column_ + n && x <= columns_; ++x) At(x, row_) = Erased();
+        return;
+      case 'm':
+        for (const int code : parameters) Select(code);
+        return;
+      default: return;  // window requests and the like change no cell
+    }
+  }
+
+  void Select(int code) {
+    if (code == 0) {
+      pen_ = Cell{};
+    } else if ((code >= 30 && code <= 37) || (code >= 90 && code <= 97) || code == 39) {
+      pen_.text = code;
+    } else if ((code >= 40 && code <= 47) || code == 49) {
+      pen_.background = code;
+    } else if (code == 5 || code == 25) {
+      pen_.blink = code == 5;
+    }
+  }
+
+  std::vector<Cell> cells_;
+  int columns_ = 0;
+  int rows_ = 0;
+  int column_ = 1;
+  int row_ = 1;
+  Cell pen_;
+  bool inSequence_ = false;
+  std::string sequence_;
+  std::string glyph_;
+};
+
 struct Options {
   const char* locale = "C.UTF-8";
+  // The TERM the program gets; nothing leaves TERM unset.
+  const char* term = "xterm-256color";
   bool hangUpIgnored = false;
   // Run as a job of a small stand-in shell, the way a shell runs it: the
   // program is then in a process group of its own that can be stopped.
   bool asJob = false;
+  // Standard input from /dev/null, the terminal still the controlling one
+  // and standard output and error.
+  bool inputNotATerminal = false;
+  int columns = 80;
+  int rows = 25;
 };
 
-// The program running in an 80x25 pseudo-terminal as its controlling terminal.
+// The program running in a pseudo-terminal (80x25 unless told otherwise) as its
+// controlling terminal.
 class ProgramInTerminal {
  public:
-  explicit ProgramInTerminal(Options options = {}) {
+  explicit ProgramInTerminal(Options options = {}) : screen_(options.columns, options.rows) {
     winsize size{};
-    size.ws_col = 80;
-    size.ws_row = 25;
+    size.ws_col = static_cast<unsigned short>(options.columns);
+    size.ws_row = static_cast<unsigned short>(options.rows);
     if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
       ADD_FAILURE() << "openpty failed";
       return;
@@ -66,9 +255,12 @@ class ProgramInTerminal {
     fcntl(slave_, F_SETFD, FD_CLOEXEC);
     before_ = SettingsOf(slave_);
     const std::string localeSetting = std::string("LC_ALL=") + options.locale;
+    const std::string termSetting = std::string("TERM=") + (options.term ? options.term : "");
     char* const argv[] = {const_cast<char*>(VIRELDON_BINARY), nullptr};
-    char* const envp[] = {const_cast<char*>("TERM=xterm-256color"),
-                          const_cast<char*>(localeSetting.c_str()), nullptr};
+    std::vector<char*> environment = {const_cast<char*>(localeSetting.c_str())};
+    if (options.term) environment.push_back(const_cast<char*>(termSetting.c_str()));
+    environment.push_back(nullptr);
+    char* const* const envp = environment.data();
     int jobPid[2] = {-1, -1};
     if (options.asJob && pipe2(jobPid, O_CLOEXEC) != 0) ADD_FAILURE() << "pipe2 failed";
     pid_ = fork();
@@ -80,6 +272,10 @@ class ProgramInTerminal {
       dup2(slave_, 0);
       dup2(slave_, 1);
       dup2(slave_, 2);
+      if (options.inputNotATerminal) {
+        const int nothing = open("/dev/null", O_RDONLY);
+        dup2(nothing, 0);
+      }
       if (options.hangUpIgnored) signal(SIGHUP, SIG_IGN);
       if (options.asJob) RunAsJob(argv, envp, jobPid[1]);
       execve(VIRELDON_BINARY, argv, envp);
@@ -127,10 +323,15 @@ class ProgramInTerminal {
     ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
   }
 
+  // The window takes the new size, as a terminal's does: its screen first,
+  // then the program hears of it.
   void Resize(int columns, int rows) {
+    while (ReadSome(0)) {
+    }
     winsize size{};
     size.ws_col = static_cast<unsigned short>(columns);
     size.ws_row = static_cast<unsigned short>(rows);
+    screen_.Resize(columns, rows);
     ioctl(master_, TIOCSWINSZ, &size);  // the kernel sends SIGWINCH
   }
 
@@ -140,8 +341,10 @@ class ProgramInTerminal {
     const std::int64_t end = NowMs() + timeoutMs;
     for (;;) {
       int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      rusage usage{};
+      if (wait4(pid_, &status, WNOHANG, &usage) == pid_) {
         ended_ = true;
+        cpuMsAtEnd_ = MsOf(usage.ru_utime) + MsOf(usage.ru_stime);
         if (master_ >= 0) ReadUntilQuiet(50, 1000);
         return status;
       }
@@ -168,17 +371,42 @@ class ProgramInTerminal {
     return false;
   }
   const std::string& Output() const { return output_; }
+  // The bells rung since `from` in the output.
+  long BellsSince(std::size_t from) const {
+    return std::count(output_.begin() + static_cast<long>(std::min(from, output_.size())),
+                      output_.end(), '\a');
+  }
+  const ScreenModel& Screen() const { return screen_; }
   Settings SettingsBefore() const { return before_; }
   Settings SettingsNow() const { return SettingsOf(slave_); }
 
+  // Processor time the program has used, in milliseconds: while it runs, and
+  // in all once it has ended.
+  long CpuMs() const {
+    const std::string stat = StatOf(program_);
+    const std::size_t name = stat.rfind(')');
+    if (name == std::string::npos) return -1;
+    // After the name: state, then fields 4 to 13, then user and system time.
+    std::size_t at = name + 2;
+    for (int field = 3; field < 14 && at != std::string::npos; ++field) at = stat.find(' ', at) + 1;
+    long user = 0;
+    long system = 0;
+    if (std::sscanf(stat.c_str() + at, "%ld %ld", &user, &system) != 2) return -1;
+    return (user + system) * 1000 / sysconf(_SC_CLK_TCK);
+  }
+  long CpuMsAtEnd() const { return cpuMsAtEnd_; }
+
  private:
+  static long MsOf(const timeval& time) { return time.tv_sec * 1000 + time.tv_usec / 1000; }
+
   bool ReadSome(int timeoutMs) {
     pollfd ready{master_, POLLIN, 0};
-    if (timeoutMs <= 0 || poll(&ready, 1, timeoutMs) <= 0) return false;
+    if (timeoutMs < 0 || poll(&ready, 1, timeoutMs) <= 0) return false;
     char bytes[4096];
     const ssize_t count = read(master_, bytes, sizeof bytes);
     if (count <= 0) return false;
     output_.append(bytes, static_cast<std::size_t>(count));
+    screen_.Feed(std::string_view(bytes, static_cast<std::size_t>(count)));
     return true;
   }
 
@@ -203,16 +431,20 @@ class ProgramInTerminal {
     _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
   }
 
-  static char StateOf(pid_t pid) {
+  static std::string StatOf(pid_t pid) {
     const std::string path = "/proc/" + std::to_string(pid) + "/stat";
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return '?';
-    char text[512];
+    if (fd < 0) return {};
+    char text[1024];
     const ssize_t count = read(fd, text, sizeof text - 1);
     close(fd);
-    const std::string_view stat(text, count > 0 ? static_cast<std::size_t>(count) : 0);
+    return std::string(text, count > 0 ? static_cast<std::size_t>(count) : 0);
+  }
+
+  static char StateOf(pid_t pid) {
+    const std::string stat = StatOf(pid);
     const std::size_t name = stat.rfind(')');  // the state follows the command name
-    return name != std::string_view::npos && name + 2 < stat.size() ? stat[name + 2] : '?';
+    return name != std::string::npos && name + 2 < stat.size() ? stat[name + 2] : '?';
   }
 
   int master_ = -1;
@@ -220,8 +452,10 @@ class ProgramInTerminal {
   pid_t pid_ = -1;
   pid_t program_ = -1;
   bool ended_ = false;
+  long cpuMsAtEnd_ = -1;
   Settings before_;
   std::string output_;
+  ScreenModel screen_;
 };
 
 // The first paint: from the screen clear until the program falls quiet.
@@ -269,6 +503,17 @@ TEST(Terminal, PaintsTakesControlKeysAsKeysAndLeavesCleanlyOnF10) {
   EXPECT_EQ(std::count(program.Output().begin() + mark, program.Output().end(), '\a'), 5);
   ASSERT_EQ(program.WaitForStatus(0), std::nullopt);
 
+  // Shift-, Ctrl- and Alt-F10 (also as rxvt sends them), F13 and F20, Help and
+  // Do, and the keypad's middle key in its three forms are extended keys that
+  // ring, one bell each; none ends the program. So does a lone Escape.
+  const std::size_t extendedMark = program.Output().size();
+  program.Send(
+      "\x1b[21;2~\x1b[21;5~\x1b[21;3~\x1b[21^\x1b\x1b[21~\x1b[25~\x1b[34~\x1b[28~\x1b[29~"
+      "\x1b[E\x1b[G\x1bOE\x1b");
+  program.ReadUntilQuiet();
+  EXPECT_EQ(program.BellsSince(extendedMark), 13);
+  ASSERT_EQ(program.WaitForStatus(0), std::nullopt);
+
   program.Send(kF10);
   ExpectExitStatus(program.WaitForStatus(3000), 0);
   ExpectLeftCleanly(program);
@@ -296,54 +541,207 @@ TEST(Terminal, ASignalToEndRestoresTheTerminalAndEndsTheProgramWithIt) {
   }
 }
 
-TEST(Terminal, StopAndContinueGiveTheTerminalBackAndTakeItAgain) {
-  ProgramInTerminal program({.asJob = true});
-  const std::string paint = FirstPaint(program);
-  const Settings raw = program.SettingsNow();
-  kill(program.Pid(), SIGTSTP);
-  ASSERT_TRUE(program.Stopped(3000));
-  ExpectLeftCleanly(program);
+// Where a test leaves the program waiting: for the main menu's key, or in the
+// line input of the intake-and-output tally's first entry with 12 typed.
+enum class Waiting { ForAKey, InALineInput };
 
-  const std::size_t mark = program.Output().size();
-  kill(program.Pid(), SIGCONT);
-  EXPECT_TRUE(program.ReadUntil("\x1b[?1049h", mark));
-  EXPECT_TRUE(program.ReadUntil(paint, mark));
-  EXPECT_EQ(program.SettingsNow(), raw);
-  program.Send(kF10);
-  ExpectExitStatus(program.WaitForStatus(3000), 0);
+const char* NameOf(Waiting waiting) {
+  return waiting == Waiting::ForAKey ? "waiting for a key" : "in a line input";
 }
 
-// Closing the master side is a hang-up. The program ends at once, whether the
-// hang-up signal ends it or, with that signal ignored, the dead terminal does.
-TEST(Terminal, AHangUpEndsTheProgramAtOnce) {
-  for (const bool hangUpIgnored : {false, true}) {
-    ProgramInTerminal program({.hangUpIgnored = hangUpIgnored});
-    FirstPaint(program);
-    program.CloseMaster();
-    const auto status = program.WaitForStatus(1000);
-    ASSERT_TRUE(status.has_value()) << "still running after the hang-up";
-    if (hangUpIgnored) {
-      ExpectExitStatus(status, 1);
-    } else {
-      EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP);
+void GoTo(ProgramInTerminal& program, Waiting waiting) {
+  FirstPaint(program);
+  if (waiting == Waiting::InALineInput) {
+    const std::size_t mark = program.Output().size();
+    program.Send("1");
+    ASSERT_TRUE(program.ReadUntil(kTallyFirstEntry, mark));
+    program.Send("12");
+    program.ReadUntilQuiet();
+  }
+}
+
+TEST(Terminal, StopAndContinueGiveTheTerminalBackAndTakeItAgain) {
+  for (const Waiting waiting : {Waiting::ForAKey, Waiting::InALineInput}) {
+    SCOPED_TRACE(NameOf(waiting));
+    ProgramInTerminal program({.asJob = true});
+    GoTo(program, waiting);
+    const ScreenModel before = program.Screen();
+    const Settings raw = program.SettingsNow();
+    kill(program.Pid(), SIGTSTP);
+    ASSERT_TRUE(program.Stopped(3000));
+    ExpectLeftCleanly(program);
+
+    const std::size_t mark = program.Output().size();
+    kill(program.Pid(), SIGCONT);
+    EXPECT_TRUE(program.ReadUntil("\x1b[?1049h", mark));
+    program.ReadUntilQuiet();
+    EXPECT_TRUE(program.Screen().LooksLike(before)) << program.Screen().Dump();
+    EXPECT_EQ(program.SettingsNow(), raw);
+    if (waiting == Waiting::ForAKey) {
+      program.Send(kF10);
+      ExpectExitStatus(program.WaitForStatus(3000), 0);
     }
   }
 }
 
+// Closing the master side is a hang-up. The program ends at once, whether the
+// hang-up signal ends it or, with that signal ignored, the dead terminal does;
+// it uses no processor time waiting before, nor spins after.
+TEST(Terminal, AHangUpEndsTheProgramAtOnce) {
+  for (const Waiting waiting : {Waiting::ForAKey, Waiting::InALineInput}) {
+    for (const bool hangUpIgnored : {false, true}) {
+      SCOPED_TRACE(std::string(NameOf(waiting)) + (hangUpIgnored ? ", SIGHUP ignored" : ""));
+      ProgramInTerminal program({.hangUpIgnored = hangUpIgnored});
+      GoTo(program, waiting);
+      const long idleFrom = program.CpuMs();
+      program.ReadUntilQuiet(300, 300);
+      const long hungUpAt = program.CpuMs();
+      EXPECT_LE(hungUpAt - idleFrom, 10) << "processor time used while waiting";
+
+      const std::int64_t closedAt = NowMs();
+      program.CloseMaster();
+      const auto status = program.WaitForStatus(1000);
+      ASSERT_TRUE(status.has_value()) << "still running after the hang-up";
+      EXPECT_LT(NowMs() - closedAt, 1000);
+      EXPECT_LT(program.CpuMsAtEnd() - hungUpAt, 200) << "processor time used after the hang-up";
+      if (hangUpIgnored) {
+        ExpectExitStatus(status, 1);
+      } else {
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP);
+      }
+    }
+  }
+}
+
+// Below 80x25 the notice shows; keys typed meanwhile are refused with a bell
+// each, and none is taken; once the window is big enough the whole screen
+// comes back, with nothing of the notice left over.
 TEST(Terminal, TooSmallAWindowShowsANoticeUntilItIsBigEnough) {
   ProgramInTerminal program;
   const std::string paint = FirstPaint(program);
+  const ScreenModel menu = program.Screen();
+  for (const auto& [columns, rows] : {std::pair{60, 20}, std::pair{80, 24}, std::pair{79, 25}}) {
+    SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
+    std::size_t mark = program.Output().size();
+    program.Resize(columns, rows);
+    ASSERT_TRUE(program.ReadUntil(kSizeNotice, mark));
+    program.ReadUntilQuiet();
+    mark = program.Output().size();
+    program.Send("1");                // would start the tally
+    program.Send("x\r\x1b[A\x1bOP");  // a letter, Enter, Up, F1
+    program.Send("q");                // and a letter that quits an entry
+    program.ReadUntilQuiet();
+    EXPECT_EQ(program.BellsSince(mark), 6);
+
+    program.Resize(80, 25);
+    program.ReadUntilQuiet();
+    EXPECT_TRUE(program.Screen().LooksLike(menu)) << program.Screen().Dump();
+  }
   std::size_t mark = program.Output().size();
-  program.Resize(60, 20);
-  EXPECT_TRUE(program.ReadUntil(kSizeNotice, mark));
-  mark = program.Output().size();
-  program.Resize(80, 25);
-  EXPECT_TRUE(program.ReadUntil(paint, mark));
-  mark = program.Output().size();
   program.Resize(100, 30);  // larger: the same screen, at the top left
   EXPECT_TRUE(program.ReadUntil(paint, mark));
   program.Send(kF10);
   ExpectExitStatus(program.WaitForStatus(3000), 0);
+}
+
+// Under the notice F10 still leaves the main menu, but inside a module it is
+// refused like any other key.
+TEST(Terminal, UnderTheNoticeOnlyTheMainMenusF10GetsThrough) {
+  {
+    ProgramInTerminal program;
+    FirstPaint(program);
+    const std::size_t mark = program.Output().size();
+    program.Resize(60, 20);
+    ASSERT_TRUE(program.ReadUntil(kSizeNotice, mark));
+    program.Send(kF10);
+    ExpectExitStatus(program.WaitForStatus(3000), 0);
+    ExpectLeftCleanly(program);
+  }
+  {
+    ProgramInTerminal program;
+    GoTo(program, Waiting::InALineInput);
+    const ScreenModel tally = program.Screen();
+    std::size_t mark = program.Output().size();
+    program.Resize(60, 20);
+    ASSERT_TRUE(program.ReadUntil(kSizeNotice, mark));
+    mark = program.Output().size();
+    program.Send(kF10);
+    program.Send("3\r");
+    program.ReadUntilQuiet();
+    EXPECT_EQ(program.BellsSince(mark), 3);
+    ASSERT_EQ(program.WaitForStatus(0), std::nullopt) << "F10 ended the program inside a module";
+    program.Resize(80, 25);
+    program.ReadUntilQuiet();
+    EXPECT_TRUE(program.Screen().LooksLike(tally)) << program.Screen().Dump();
+  }
+}
+
+// A window a row short at start-up (as most terminals open) is asked to grow.
+// If it does, there is no notice, and the window goes back to its first size
+// when the program ends, unless the user has sized it since; if it does not,
+// the notice shows after a short wait.
+TEST(Terminal, AWindowTooSmallAtStartIsAskedToGrow) {
+  enum class Then { F10, Terminated, ResizedByTheUser, NotGrown };
+  for (const Then then : {Then::F10, Then::Terminated, Then::ResizedByTheUser, Then::NotGrown}) {
+    SCOPED_TRACE(static_cast<int>(then));
+    ProgramInTerminal program({.rows = 24});
+    ASSERT_TRUE(program.ReadUntil(kGrowRequest));
+    if (then == Then::NotGrown) {
+      const std::int64_t askedAt = NowMs();
+      ASSERT_TRUE(program.ReadUntil(kSizeNotice, 0, 1000));
+      EXPECT_LT(NowMs() - askedAt, 1000);
+      program.Send(kF10);
+      ExpectExitStatus(program.WaitForStatus(3000), 0);
+      EXPECT_EQ(program.Output().find(kShrinkBackRequest), std::string::npos);
+      continue;
+    }
+    program.Resize(80, 25);  // the terminal grants it
+    FirstPaint(program);
+    EXPECT_EQ(program.Output().find(kSizeNotice), std::string::npos);
+    std::size_t mark = program.Output().size();
+    if (then == Then::ResizedByTheUser) {
+      program.Resize(90, 30);
+      program.ReadUntilQuiet();
+      mark = program.Output().size();
+    }
+    if (then == Then::Terminated) {
+      kill(program.Pid(), SIGTERM);
+      const auto status = program.WaitForStatus(3000);
+      ASSERT_TRUE(status.has_value());
+      EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM);
+    } else {
+      program.Send(kF10);
+      ExpectExitStatus(program.WaitForStatus(3000), 0);
+    }
+    ExpectLeftCleanly(program);
+    const bool shrunkBack = program.Output().find(kShrinkBackRequest, mark) != std::string::npos;
+    EXPECT_EQ(shrunkBack, then != Then::ResizedByTheUser);
+  }
+}
+
+// An unset TERM is taken for an ANSI terminal.
+TEST(Terminal, RunsWithTermUnset) {
+  ProgramInTerminal program({.term = nullptr});
+  const std::string paint = FirstPaint(program);
+  EXPECT_NE(paint.find("\xE2\x95\x94"), std::string::npos);
+  program.Send(kF10);
+  ExpectExitStatus(program.WaitForStatus(3000), 0);
+}
+
+// A terminal that cannot position the cursor, or input that is not the
+// terminal: one line says so, with no escape sequence sent, and the program
+// fails at once, the terminal untouched.
+TEST(Terminal, WhereItCannotRunSaysSoOnOneLineAndFails) {
+  for (const Options& options : {Options{.term = "dumb"}, Options{.inputNotATerminal = true}}) {
+    SCOPED_TRACE(options.inputNotATerminal ? "input not a terminal" : "TERM=dumb");
+    ProgramInTerminal program(options);
+    ExpectExitStatus(program.WaitForStatus(3000), 1);
+    const std::string& output = program.Output();
+    EXPECT_TRUE(output.starts_with("vireldon: needs a terminal window")) << output;
+    EXPECT_EQ(output.find('\n'), output.size() - 1) << output;
+    EXPECT_EQ(output.find('\x1b'), std::string::npos) << output;
+    EXPECT_EQ(program.SettingsNow(), program.SettingsBefore());
+  }
 }
 
 // No terminal at all: standard input and output are not terminals and there

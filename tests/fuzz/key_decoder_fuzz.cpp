@@ -1,7 +1,8 @@
 // Feeds the key decoder arbitrary bytes in arbitrary pieces at arbitrary gaps.
 //
 // The input is a run of pieces, each a gap byte (milliseconds since the last
-// piece, 0-63), a length byte (0-31) and that many bytes. Besides the crashes
+// piece, 0-255, so gaps fall on both sides of the Alt window and of the
+// sequence timeout), a length byte (0-31) and that many bytes. Besides the crashes
 // and undefined behaviour the sanitizers catch, it checks that:
 // - no key is code 0 without a scan code (the console would take it for an
 //   extended key and wait for a scan code that never comes);
@@ -42,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::int64_t now = 0;
   std::size_t at = 0;
   while (at + 2 <= input.size()) {
-    now += static_cast<unsigned char>(input[at]) % 64;
+    now += static_cast<unsigned char>(input[at]);
     const std::size_t length = static_cast<unsigned char>(input[at + 1]) % 32;
     const std::string_view piece = input.substr(at + 2, length);
     at += 2 + piece.size();
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     timed.Feed(piece, now);
     TakeKeys(timed, now, timedKeys);
-    if (auto deadline = timed.Deadline()) Check(*deadline <= now + keys::kEscapeTimeoutMs);
+    if (auto deadline = timed.Deadline()) Check(*deadline <= now + keys::kSequenceTimeoutMs);
 
     pieced.Feed(piece, 0);
     allBytes += piece;
