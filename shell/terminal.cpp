@@ -507,12 +507,8 @@ std::unique_ptr<console::Device> Open(std::string& error) {
     error = "needs a terminal window that can position the cursor (TERM is dumb)";
     return nullptr;
   }
-  // Keys typed into a pipe or a file would never be read: the program reads
-  // the terminal, so input from elsewhere is refused rather than ignored.
-  if (!isatty(STDIN_FILENO)) {
-    error = "needs a terminal window (its input is not a terminal)";
-    return nullptr;
-  }
+  // The controlling terminal is the one to run in, whatever standard input and
+  // output were redirected to.
   const int fd = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (fd >= 0) {
     inputFd = outputFd = fd;

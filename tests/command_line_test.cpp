@@ -272,7 +272,7 @@ TEST(CommandLine, WithNoArgumentTheCalculatorLooksForItsTerminal) {
   ASSERT_TRUE(run.ended) << "still running at the deadline";
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, "");
-  EXPECT_TRUE(run.errors.starts_with("vireldon: no terminal")) << run.errors;
+  EXPECT_TRUE(run.errors.starts_with("vireldon: needs a terminal window")) << run.errors;
 }
 
 TEST(CommandLine, AnAnswerThatCannotBeWrittenIsAFailure) {

@@ -728,20 +728,26 @@ TEST(Terminal, RunsWithTermUnset) {
   ExpectExitStatus(program.WaitForStatus(3000), 0);
 }
 
-// A terminal that cannot position the cursor, or input that is not the
-// terminal: one line says so, with no escape sequence sent, and the program
-// fails at once, the terminal untouched.
+// A terminal that cannot position the cursor: one line says so, with no
+// escape sequence sent, and the program fails at once, the terminal untouched.
 TEST(Terminal, WhereItCannotRunSaysSoOnOneLineAndFails) {
-  for (const Options& options : {Options{.term = "dumb"}, Options{.inputNotATerminal = true}}) {
-    SCOPED_TRACE(options.inputNotATerminal ? "input not a terminal" : "TERM=dumb");
-    ProgramInTerminal program(options);
-    ExpectExitStatus(program.WaitForStatus(3000), 1);
-    const std::string& output = program.Output();
-    EXPECT_TRUE(output.starts_with("vireldon: needs a terminal window")) << output;
-    EXPECT_EQ(output.find('\n'), output.size() - 1) << output;
-    EXPECT_EQ(output.find('\x1b'), std::string::npos) << output;
-    EXPECT_EQ(program.SettingsNow(), program.SettingsBefore());
-  }
+  ProgramInTerminal program(Options{.term = "dumb"});
+  ExpectExitStatus(program.WaitForStatus(3000), 1);
+  const std::string& output = program.Output();
+  EXPECT_TRUE(output.starts_with("vireldon: needs a terminal window")) << output;
+  EXPECT_EQ(output.find('\n'), output.size() - 1) << output;
+  EXPECT_EQ(output.find('\x1b'), std::string::npos) << output;
+  EXPECT_EQ(program.SettingsNow(), program.SettingsBefore());
+}
+
+// Standard input redirected away from the terminal: the program still runs in
+// its controlling terminal.
+TEST(Terminal, InputRedirectedElsewhereStillRunsInTheTerminal) {
+  ProgramInTerminal program(Options{.inputNotATerminal = true});
+  const std::string paint = FirstPaint(program);
+  EXPECT_NE(paint.find("\xE2\x95\x94"), std::string::npos);
+  program.Send(kF10);
+  ExpectExitStatus(program.WaitForStatus(3000), 0);
 }
 
 // No terminal at all: standard input and output are not terminals and there
