@@ -511,7 +511,8 @@ class TerminalEndToEnd : public ::testing::Test {
       const CommandResult result = server_->Run(command);
       ASSERT_EQ(result.status, 0) << command[0] << ": " << result.errors;
     }
-    const CommandResult started = server_->StartPane("exec " + ShellQuoted(VIRELDON_BINARY));
+    const CommandResult started =
+        server_->StartPane("exec env " + PaneEnvironment() + ShellQuoted(VIRELDON_BINARY));
     ASSERT_EQ(started.status, 0) << started.errors;
     ASSERT_EQ(server_->Format("#{pane_width}x#{pane_height}"), "80x25");
     const std::optional<Screen> menu = WaitForScreen(
@@ -521,6 +522,22 @@ class TerminalEndToEnd : public ::testing::Test {
   }
 
   void TearDown() override { server_.reset(); }
+
+  // Settings for the program's environment, as "NAME=value " words; by default
+  // the pane's own TERM and a UTF-8 locale.
+  virtual std::string PaneEnvironment() const { return ""; }
+
+  // Bytes as a terminal sends them, written to the program as they stand.
+  void SendBytes(std::string_view bytes) const {
+    std::vector<std::string> command = {"send-keys", "-t", std::string(kSession), "-H"};
+    for (const unsigned char byte : bytes) {
+      char hex[3];
+      std::snprintf(hex, sizeof hex, "%02x", byte);
+      command.emplace_back(hex);
+    }
+    const CommandResult result = server_->Run(command);
+    EXPECT_EQ(result.status, 0) << "send-keys -H: " << result.errors;
+  }
 
   static constexpr std::string_view kChoiceBarText =
       "[ Press Key of Your Choice or <F10> to Exit to DOS ]";
@@ -594,8 +611,12 @@ class TerminalEndToEnd : public ::testing::Test {
   // F10 at the main menu: the program ends; returns its exit status, or
   // nullopt if it did not exit in time (a program ended by a signal never
   // shows a status).
-  std::optional<int> LeaveWithF10() const {
-    Press("F10");
+  std::optional<int> LeaveWithF10(std::string_view bytes = {}) const {
+    if (bytes.empty()) {
+      Press("F10");
+    } else {
+      SendBytes(bytes);
+    }
     const auto deadline = Clock::now() + kScreenTimeout;
     std::optional<Clock::time_point> deadSince;
     for (;;) {
@@ -923,5 +944,87 @@ TEST_F(TerminalEndToEnd, EnteralFeedingWithItsPreparationLine) {
   ASSERT_TRUE(WaitForMainMenu());
   EXPECT_EQ(LeaveWithF10(), 0);
 }
+
+// The program under each common terminal's TERM, with the key sequences that
+// terminal sends, in a UTF-8 locale and in the C locale (box drawing in ASCII).
+struct TerminalKind {
+  const char* term;
+  const char* f1;        // rings at the main menu
+  const char* home;      // answers "[ Press Any Key to Continue ]"
+  const char* up;        // not a choice of the conversions menu: back to the main menu
+  const char* shiftF10;  // rings at the main menu: only F10 alone leaves
+  const char* f10;
+};
+
+constexpr TerminalKind kTerminalKinds[] = {
+    {"xterm-256color", "\x1bOP", "\x1b[H", "\x1b[A", "\x1b[21;2~", "\x1b[21~"},
+    {"screen-256color", "\x1bOP", "\x1b[1~", "\x1b[A", "\x1b[21;2~", "\x1b[21~"},
+    {"tmux-256color", "\x1bOP", "\x1b[1~", "\x1b[A", "\x1b[21;2~", "\x1b[21~"},
+    {"linux", "\x1b[[A", "\x1b[1~", "\x1b[A", "\x1b[34~", "\x1b[21~"},
+    {"vt220", "\x1bOP", "\x1b[1~", "\x1b[A", "\x1b[34~", "\x1b[21~"},
+    {"rxvt-unicode", "\x1b[11~", "\x1b[7~", "\x1b[A", "\x1b[21$", "\x1b[21~"},
+};
+
+struct Compatibility {
+  TerminalKind kind;
+  bool utf8;
+};
+
+std::vector<Compatibility> CompatibilityTable() {
+  std::vector<Compatibility> table;
+  for (const TerminalKind& kind : kTerminalKinds) {
+    table.push_back({kind, true});
+    table.push_back({kind, false});
+  }
+  return table;
+}
+
+class TerminalCompatibility : public TerminalEndToEnd,
+                              public ::testing::WithParamInterface<Compatibility> {
+ protected:
+  std::string PaneEnvironment() const override {
+    const char* locale = GetParam().utf8 ? "C.UTF-8" : "C";
+    return std::string("TERM=") + GetParam().kind.term + " LANG=" + locale + " LC_ALL=" + locale +
+           " ";
+  }
+};
+
+TEST_P(TerminalCompatibility, MainMenuAndAConversion) {
+  const TerminalKind& kind = GetParam().kind;
+  const bool utf8 = GetParam().utf8;
+  const std::optional<Screen> menu = WaitForMainMenu();
+  ASSERT_TRUE(menu.has_value());
+  EXPECT_EQ(menu->Text(1, 1, 3), utf8 ? "╔══" : "+==");
+  EXPECT_EQ(menu->Text(1, 2, 1), utf8 ? "║" : "|");
+  EXPECT_EQ(menu->Text(35, 5, 8), "Vireldon");
+
+  SendBytes(kind.f1);
+  ASSERT_TRUE(WaitForBells(1));
+  SendBytes(kind.shiftF10);
+  ASSERT_TRUE(WaitForBells(2));
+
+  Press("5");
+  ASSERT_TRUE(WaitForRow(1, 24, utf8 ? "│    CONVERSIONS    │" : "|    CONVERSIONS    |"));
+  Press("1");
+  ASSERT_TRUE(WaitForRow(1, 1, "Enter degrees Fahrenheit: "));
+  TypeLine("98.6");
+  ASSERT_TRUE(WaitForRow(1, 1, "98.60 degrees Fahrenheit = 37.00 degrees Celsius"));
+  SendBytes(kind.home);
+  ASSERT_TRUE(WaitForRow(1, 24, utf8 ? "│    CONVERSIONS    │" : "|    CONVERSIONS    |"));
+  SendBytes(kind.up);
+  ASSERT_TRUE(WaitForMainMenu());
+  EXPECT_EQ(Bells(), 2);
+
+  EXPECT_EQ(LeaveWithF10(kind.f10), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, TerminalCompatibility, ::testing::ValuesIn(CompatibilityTable()),
+                         [](const ::testing::TestParamInfo<Compatibility>& info) {
+                           std::string name = info.param.kind.term;
+                           for (char& c : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return name + (info.param.utf8 ? "_utf8" : "_c_locale");
+                         });
 
 }  // namespace
