@@ -970,6 +970,11 @@ struct Compatibility {
   bool utf8;
 };
 
+// How a case is named in test output (its bytes would include padding).
+void PrintTo(const Compatibility& c, std::ostream* out) {
+  *out << c.kind.term << (c.utf8 ? " in UTF-8" : " in the C locale");
+}
+
 std::vector<Compatibility> CompatibilityTable() {
   std::vector<Compatibility> table;
   for (const TerminalKind& kind : kTerminalKinds) {
