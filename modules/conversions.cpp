@@ -7,6 +7,7 @@
 #include <string>
 
 #include "modules/modules.h"
+#include "modules/unit_factors.h"
 #include "shell/console.h"
 #include "shell/entry.h"
 #include "shell/screen_kit.h"
@@ -19,14 +20,13 @@ using entry::Real;
 using screen_kit::ClearFrom;
 using screen_kit::WriteAt;
 
-// The factors as written: none is worked out from another, so 2.2046 is not
-// the reciprocal of 0.4535924, nor 0.3937 that of 2.54.
-constexpr Real kKilogramsPerPound = 0.4535924;
-constexpr Real kPoundsPerKilogram = 2.2046;
+// The factors as written: none is worked out from another.
+using unit_factors::kCentimetersPerInch;
+using unit_factors::kInchesPerCentimeter;
+using unit_factors::kKilogramsPerPound;
+using unit_factors::kPoundsPerKilogram;
 constexpr Real kGrainsPerGram = 15.432;
 constexpr Real kMilligramsPerGram = 1000;
-constexpr Real kCentimetersPerInch = 2.54;
-constexpr Real kInchesPerCentimeter = 0.3937;
 constexpr Real kGramsPerPound = 453.5924;
 constexpr Real kGramsPerOunce = 28.3495;
 constexpr Real kPoundsPerGram = 0.0022046;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "modules/modules.h"
+#include "modules/unit_factors.h"
 #include "shell/console.h"
 #include "shell/entry.h"
 #include "shell/screen_kit.h"
@@ -21,12 +22,10 @@ using entry::Real;
 using screen_kit::ResultLine;
 using screen_kit::WriteAt;
 
-// Factors between the units of a weight or a length, as written: none is the
-// reciprocal of another.
-constexpr Real kPoundsPerKilogram = 2.2046;
-constexpr Real kKilogramsPerPound = 0.4535924;
-constexpr Real kCentimetersPerInch = 2.54;
-constexpr Real kInchesPerCentimeter = 0.3937;
+using unit_factors::kCentimetersPerInch;
+using unit_factors::kInchesPerCentimeter;
+using unit_factors::kKilogramsPerPound;
+using unit_factors::kPoundsPerKilogram;
 
 // The DuBois body surface area, and the adult area a child's dose is scaled by.
 constexpr Real kWeightExponent = 0.425;
