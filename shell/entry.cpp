@@ -15,6 +15,8 @@ namespace {
 
 constexpr int kExponentLimit = 63;
 constexpr int kSignificantDigits = 11;
+// The most significant digits the exact decimal expansion of a double can have.
+constexpr int kExactDigits = 767;
 constexpr int kMaximumDecimals = 11;
 constexpr std::size_t kNumberEntryLength = 20;
 constexpr std::size_t kRealRunLength = 64;
@@ -149,11 +151,21 @@ std::string FixedText(Real value, int decimals) {
   if (!std::isfinite(value) || std::fabs(value) > kRealMax) return std::string(kOverflowText);
 
   // The value to 11 significant digits: digit i has the place value 10^(exponent - i).
-  char scientific[32];
-  std::snprintf(scientific, sizeof scientific, "%.*e", kSignificantDigits - 1, std::fabs(value));
-  std::string significant(1, scientific[0]);
-  significant.append(scientific + 2, kSignificantDigits - 1);
-  const int exponent = std::atoi(std::strchr(scientific, 'e') + 1);
+  // The magnitude is printed to its exact decimal expansion (no double has more
+  // significant digits than kExactDigits) and cut by hand, an exact half going
+  // up: printed straight to 11 digits, an exact half would go to the even digit,
+  // and 1234567890.25 would show with one decimal as 1234567890.2.
+  char expansion[kExactDigits + 16];
+  std::snprintf(expansion, sizeof expansion, "%.*e", kExactDigits - 1, std::fabs(value));
+  std::string significant(1, expansion[0]);
+  significant.append(expansion + 2, kSignificantDigits - 1);
+  int exponent = std::atoi(std::strchr(expansion, 'e') + 1);
+  if (expansion[kSignificantDigits + 1] >= '5' && IncrementDigits(significant)) {
+    // All nines went up to a power of ten: one place higher, still 11 digits.
+    significant.insert(significant.begin(), '1');
+    significant.pop_back();
+    ++exponent;
+  }
   const auto digitAt = [&](int place) {
     const int i = exponent - place;
     return (i >= 0 && i < kSignificantDigits) ? significant[i] : '0';
@@ -259,8 +271,8 @@ Reading ReadWith(Reader reader) {
       answer.value = parsed.value;
       // Enter alone is 0, as the prompt bar says. Anything else must be a number
       // in full that fits the field, or the nurse would get a volume never typed.
-      reading.readable = answer.text.size() <= kVolumeFieldWidth &&
-                         (answer.text.empty() || parsed.isNumber);
+      reading.readable =
+          answer.text.size() <= kVolumeFieldWidth && (answer.text.empty() || parsed.isNumber);
       break;
     }
   }

@@ -146,6 +146,12 @@ TEST(FixedText, RoundsAsAUserExpects) {
       // Beyond 11 significant digits the integer part shows zeros.
       {123456789012345.0, 0, "123456789010000"},
       {1e38, 0, "100000000000000000000000000000000000000"},
+      // Exact halves in binary at the twelfth digit go up at the eleventh too,
+      // never to the even digit.
+      {1234567890.25, 1, "1234567890.3"},
+      {12345678902.5, 0, "12345678903"},
+      {-815.009765625, 10, "-815.0097656300"},
+      {99999999999.5, 0, "100000000000"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.value << " with " << c.decimals << " decimals");
