@@ -299,10 +299,6 @@ struct PaintRow {
   std::string name;
   Kind kind;
   std::vector<Paint> paints;
-  const Paint& Worst() const {
-    return *std::max_element(paints.begin(), paints.end(),
-                             [](const Paint& a, const Paint& b) { return a.Ratio() < b.Ratio(); });
-  }
 };
 
 struct EchoRow {
@@ -680,7 +676,7 @@ int main(int argc, char** argv) {
   std::printf("\nEcho, start-up, key to echo, memory\n\n");
   PrintHeader({"Figure", "Measured", "Goal", "Result"});
   PrintRow({"Echo of a typed character, worst of " + std::to_string(typed) + " keys at " +
-                std::to_string(tour.echoes.size()) + " prompts (bytes)",
+                std::to_string(tour.echoes.size()) + " prompts, Backspace among them (bytes)",
             std::to_string(worstEcho), "<= " + std::to_string(kEchoGoal),
             Verdict(typed > 0 && worstEcho <= kEchoGoal)});
   if (haveTimes) {

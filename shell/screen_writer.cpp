@@ -130,8 +130,7 @@ void ScreenWriter::Paint(const Frame& frame, std::optional<console::Attribute> t
   }
   // The cursor's row goes last, and in it the cells left of the cursor: the
   // last cell written is then usually the one just before the cursor, so the
-  // cursor needs no move and the colours in force are those of the text being
-  // typed there. An echoed character costs one byte.
+  // cursor needs no move.
   if (!SameRow(shown_, frame, cursorRow)) {
     PaintSpan(frame, cursorRow, cursorColumn, kColumns, out);
     PaintSpan(frame, cursorRow, 1, cursorColumn - 1, out);
@@ -141,10 +140,11 @@ void ScreenWriter::Paint(const Frame& frame, std::optional<console::Attribute> t
   // rather than the look-alikes sent, lets the next update pass over unchanged
   // rows whole.
   shown_.cells = frame.cells;
-  // Often the last cell written is not the one before the cursor (that one was
-  // already shown, or is a blank), and another colour is in force than the
-  // one the user types in. Setting it now costs the same bytes as in the echo,
-  // but keeps the echo of a typed character to the character.
+  // A character typed at the cursor is echoed in the colours it is typed in.
+  // Having them in force now costs what it would cost in the echo, and keeps
+  // the echo to the character alone, whatever was written last. Unless the
+  // caller names them, typing is taken to go on in the background of the
+  // prompt's text, where the cell before the cursor is.
   if (typing) {
     SetColours(Cell{'x', *typing}, out);
   } else if (cursorColumn > 1) {
