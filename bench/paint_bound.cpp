@@ -41,28 +41,39 @@ class Painter {
   Painter(const TerminalScreen& screen, const PaintStart& start)
       : screen_(screen), at_(start.cursor), pen_(start.pen), penKnown_(start.penKnown) {}
 
-  std::size_t Paint() {
+  // Row by row; or with the cursor's row last, from the cursor to the row's
+  // end and then its start, so that the paint may end just before the cursor.
+  std::size_t Paint(bool cursorRowLast) {
     common_ = CommonBackground();
     Erase();
-    for (int row = 1; row <= kRows; ++row) {
-      for (int column = 1; column <= kColumns;) {
-        if (Erased(screen_.At(column, row))) {
-          ++column;
-          continue;
-        }
-        int end = column;
-        while (end < kColumns && !Erased(screen_.At(end + 1, row))) ++end;
-        MoveTo(column, row);
-        for (int x = column; x <= end; ++x) Write(x, row, end);
-        column = end + 1;
-      }
-    }
     const Cursor& cursor = screen_.CursorNow();
+    for (int row = 1; row <= kRows; ++row) {
+      if (!cursorRowLast || row != cursor.row) PaintSpan(row, 1, kColumns);
+    }
+    if (cursorRowLast) {
+      PaintSpan(cursor.row, cursor.column, kColumns);
+      PaintSpan(cursor.row, 1, cursor.column - 1);
+    }
     MoveTo(cursor.column, cursor.row);
     return bytes_;
   }
 
  private:
+  // Each run of cells that the erase does not already show, in turn.
+  void PaintSpan(int row, int first, int last) {
+    for (int column = first; column <= last;) {
+      if (Erased(screen_.At(column, row))) {
+        ++column;
+        continue;
+      }
+      int end = column;
+      while (end < last && !Erased(screen_.At(end + 1, row))) ++end;
+      MoveTo(column, row);
+      for (int x = column; x <= end; ++x) Write(x, row, end);
+      column = end + 1;
+    }
+  }
+
   int CommonBackground() const {
     std::array<int, 9> count{};  // index 0: the default background
     for (int row = 1; row <= kRows; ++row) {
@@ -200,7 +211,7 @@ class Painter {
 }  // namespace
 
 std::size_t FewestPaintBytes(const TerminalScreen& screen, const PaintStart& start) {
-  return Painter(screen, start).Paint();
+  return std::min(Painter(screen, start).Paint(false), Painter(screen, start).Paint(true));
 }
 
 }  // namespace bench

@@ -2,8 +2,10 @@
 // writer: one erase of the whole screen in its most common background, then,
 // row by row, each run of cells that erase does not already show, reached by
 // the cheapest plain cursor move and written with only the SGR parts that
-// change. No repeat or scrolling sequences, and no knowledge of what the
-// terminal showed before beyond its cursor and colours.
+// change, and last the cursor put in its place. The cursor's row may go last,
+// whichever costs less. Blanks in another background are written as spaces:
+// no repeat, erase-characters or scrolling sequences, and no knowledge of what
+// the terminal showed before beyond its cursor and colours.
 #pragma once
 
 #include <cstddef>
