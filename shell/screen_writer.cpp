@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <type_traits>
 
 #include "shell/cp437.h"
 
@@ -60,6 +62,15 @@ std::string VerticalMove(int from, int to) {
   return {};
 }
 
+// Whether a row of the frame holds exactly the cells of the same row of
+// another: true for most rows of most updates, found without looking at the
+// cells one by one.
+bool SameRow(const Frame& a, const Frame& b, int row) {
+  static_assert(std::has_unique_object_representations_v<Cell>);  // equal cells, equal bytes
+  const std::size_t first = static_cast<std::size_t>(row - 1) * kColumns;
+  return std::memcmp(&a.cells[first], &b.cells[first], kColumns * sizeof(Cell)) == 0;
+}
+
 // The background most blank cells have: the colour the screen is cleared in.
 int CommonBackground(const Frame& frame) {
   std::array<int, 8> count{};
@@ -84,22 +95,72 @@ int CommonTextColour(const Frame& frame, int background) {
 
 }  // namespace
 
-std::string ScreenWriter::Update(const Frame& frame) {
+std::string ScreenWriter::Update(const Frame& frame, std::optional<console::Attribute> typing) {
   std::string out;
-  if (!valid_) ClearScreen(frame, out);
+  if (!valid_) {
+    ClearScreen(frame, out);
+    Paint(frame, typing, out);
+    return out;
+  }
+  // A new screen that shares little with the old one is cheaper drawn on a
+  // cleared screen than by blanking what the old one had row by row. Both are
+  // worked out when enough cells change for it to matter.
+  if (ChangedCells(frame) < kCellsWorthARepaint) {
+    Paint(frame, typing, out);
+    return out;
+  }
+  ScreenWriter repainted = *this;
+  Paint(frame, typing, out);
+  std::string fresh;
+  repainted.ClearScreen(frame, fresh);
+  repainted.Paint(frame, typing, fresh);
+  if (fresh.size() < out.size()) {
+    *this = std::move(repainted);
+    return fresh;
+  }
+  return out;
+}
+
+void ScreenWriter::Paint(const Frame& frame, std::optional<console::Attribute> typing,
+                         std::string& out) {
   const int cursorColumn = std::clamp(frame.cursorColumn, 1, kColumns);
   const int cursorRow = std::clamp(frame.cursorRow, 1, kRows);
   for (int row = 1; row <= kRows; ++row) {
-    if (row != cursorRow) PaintSpan(frame, row, 1, kColumns, out);
+    if (row != cursorRow && !SameRow(shown_, frame, row)) PaintSpan(frame, row, 1, kColumns, out);
   }
   // The cursor's row goes last, and in it the cells left of the cursor: the
   // last cell written is then usually the one just before the cursor, so the
-  // cursor needs no move and the colours in force are those of the text being
-  // typed there. An echoed character costs one byte.
-  PaintSpan(frame, cursorRow, cursorColumn, kColumns, out);
-  PaintSpan(frame, cursorRow, 1, cursorColumn - 1, out);
+  // cursor needs no move.
+  if (!SameRow(shown_, frame, cursorRow)) {
+    PaintSpan(frame, cursorRow, cursorColumn, kColumns, out);
+    PaintSpan(frame, cursorRow, 1, cursorColumn - 1, out);
+  }
   MoveTo(frame, cursorColumn, cursorRow, out);
-  return out;
+  // Every cell now shows as the frame has it; keeping the frame's own cells,
+  // rather than the look-alikes sent, lets the next update pass over unchanged
+  // rows whole.
+  shown_.cells = frame.cells;
+  // A character typed at the cursor is echoed in the colours it is typed in.
+  // Having them in force now costs what it would cost in the echo, and keeps
+  // the echo to the character alone, whatever was written last. Unless the
+  // caller names them, typing is taken to go on in the background of the
+  // prompt's text, where the cell before the cursor is.
+  if (typing) {
+    SetColours(Cell{'x', *typing}, out);
+  } else if (cursorColumn > 1) {
+    SetColours(Cell{' ', frame.At(cursorColumn - 1, cursorRow).attribute}, out);
+  }
+}
+
+int ScreenWriter::ChangedCells(const Frame& frame) const {
+  int changed = 0;
+  for (int row = 1; row <= kRows; ++row) {
+    if (SameRow(shown_, frame, row)) continue;
+    for (int column = 1; column <= kColumns; ++column) {
+      changed += !LooksAlike(shown_.At(column, row), frame.At(column, row));
+    }
+  }
+  return changed;
 }
 
 void ScreenWriter::Invalidate() {
@@ -111,18 +172,25 @@ void ScreenWriter::Invalidate() {
   sgrBlink_ = -1;
 }
 
-// One SGR that resets everything (bold, underline, reverse left by whoever
-// used the terminal before) and sets explicit colours, then ED 2, which fills
-// the screen with the current background on xterm, tmux and the Linux console.
-// ED 2 leaves the cursor where it was.
+// ED 2, which fills the screen with the current background on xterm, tmux
+// and the Linux console and leaves the cursor where it was, in the background
+// most blank cells have. When the colours in force are not known, one SGR
+// first resets everything (bold, underline, reverse left by whoever used the
+// terminal before) and sets explicit colours; otherwise only the parts that
+// change are set.
 void ScreenWriter::ClearScreen(const Frame& frame, std::string& out) {
   const int background = CommonBackground(frame);
   const int text = CommonTextColour(frame, background);
-  out += "\x1b[0;" + std::to_string(TextSgr(text)) + ';' +
-         std::to_string(BackgroundSgr(background)) + "m\x1b[2J";
-  sgrText_ = text;
-  sgrBackground_ = background;
-  sgrBlink_ = 0;
+  if (valid_) {
+    SetColours(Cell{'x', console::MakeAttribute(text, background, sgrBlink_ == 1)}, out);
+  } else {
+    out += "\x1b[0;" + std::to_string(TextSgr(text)) + ';' +
+           std::to_string(BackgroundSgr(background)) + 'm';
+    sgrText_ = text;
+    sgrBackground_ = background;
+    sgrBlink_ = 0;
+  }
+  out += "\x1b[2J";
   shown_.cells.fill(Cell{' ', console::MakeAttribute(text, background)});
   valid_ = true;
 }
@@ -173,19 +241,22 @@ bool ScreenWriter::EraseRun(const Frame& frame, int column, int row, int last, s
 }
 
 // The shortest way to put the terminal's cursor at (column, row): an absolute
-// position, or, from a known position, a vertical move followed by a relative
-// column move, a carriage return, a few backspaces, or simply writing again the
-// unchanged cells in between when the colours in force suit them.
+// position, or, from a known row, a vertical move followed by an absolute
+// column, a carriage return, or, from a known column, a relative column move,
+// a few backspaces, or simply writing again the unchanged cells in between
+// when the colours in force suit them.
 void ScreenWriter::MoveTo(const Frame& frame, int column, int row, std::string& out) {
   if (terminalColumn_ == column && terminalRow_ == row) return;
   std::string best = CursorPosition(column, row);
-  if (terminalColumn_ != 0 && terminalRow_ != 0) {
+  if (terminalRow_ != 0) {
     const std::string vertical = VerticalMove(terminalRow_, row);
     const auto consider = [&](const std::string& horizontal) {
       if (vertical.size() + horizontal.size() < best.size()) best = vertical + horizontal;
     };
     const int from = terminalColumn_;
-    if (column > from) {
+    if (from == 0) {
+      // The column is not known; only an absolute column will do.
+    } else if (column > from) {
       consider(ControlSequence(column - from, 'C'));
       if (const auto written = WriteThrough(frame, from, column, row, best.size()))
         consider(*written);
@@ -196,8 +267,12 @@ void ScreenWriter::MoveTo(const Frame& frame, int column, int row, std::string& 
       consider({});
     }
     consider(ControlSequence(column, 'G'));
-    if (const auto written = WriteThrough(frame, 1, column, row, best.size()))
-      consider('\r' + *written);
+    // A carriage return goes before the vertical move: on a terminal that keeps
+    // a wrap pending at the last column after all, it cancels the wrap.
+    if (const auto written = WriteThrough(frame, 1, column, row, best.size())) {
+      const std::string candidate = '\r' + vertical + *written;
+      if (candidate.size() < best.size()) best = candidate;
+    }
   }
   out += best;
   terminalColumn_ = column;
@@ -254,18 +329,13 @@ void ScreenWriter::SetColours(const Cell& cell, std::string& out) {
 }
 
 // Writes one cell where the cursor stands. Autowrap is off, so after the last
-// column the cursor stays put on some terminals and not on others: its place
-// is then unknown.
+// column the cursor stays on its row, but in the last column on some terminals
+// and past it on others: its column is then unknown.
 void ScreenWriter::Write(const Cell& cell, int column, int row, std::string& out) {
   SetColours(cell, out);
   AppendGlyph(cell, out);
   shown_.At(column, row) = cell;
-  if (column < kColumns) {
-    terminalColumn_ = column + 1;
-  } else {
-    terminalColumn_ = 0;
-    terminalRow_ = 0;
-  }
+  terminalColumn_ = column < kColumns ? column + 1 : 0;
 }
 
 // A blank always goes out as a plain space (code 255's no-break space would

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -40,9 +41,9 @@ bool IsBlank(const Cell& cell) {
 // An 80x25 terminal with autowrap off that understands just the sequences a
 // writer may use. Colours are kept in console numbering; -1 is the terminal's
 // own default colour, which a writer must never rely on. After the last
-// column is written, real terminals differ on where the cursor is, so the
-// model marks it lost and counts any use of it before an absolute move as a
-// fault.
+// column is written, real terminals differ on the cursor's column (the row
+// stays, as autowrap is off), so the model marks the column lost and counts
+// any use of it before an absolute column move as a fault.
 class ModelTerminal {
  public:
   struct Pen {
@@ -65,7 +66,7 @@ class ModelTerminal {
     for (ModelCell& cell : cells_)
       cell = ModelCell{U'#', Pen{int(random() % 16), int(random() % 8), true}};
     pen_ = Pen{int(random() % 16), int(random() % 8), true};
-    lost_ = true;
+    columnLost_ = rowLost_ = true;
   }
 
   const ModelCell& At(int column, int row) const {
@@ -73,7 +74,7 @@ class ModelTerminal {
   }
   int Column() const { return column_; }
   int Row() const { return row_; }
-  bool CursorLost() const { return lost_; }
+  bool CursorLost() const { return columnLost_ || rowLost_; }
   const std::vector<std::string>& Faults() const { return faults_; }
 
  private:
@@ -81,21 +82,27 @@ class ModelTerminal {
 
   void Fault(std::string what) { faults_.push_back(std::move(what)); }
   void NeedPosition(const char* what) {
-    if (lost_) Fault(std::string(what) + " with the cursor position unknown");
+    if (CursorLost()) Fault(std::string(what) + " with the cursor position unknown");
+  }
+  void NeedColumn(const char* what) {
+    if (columnLost_) Fault(std::string(what) + " with the cursor column unknown");
+  }
+  void NeedRow(const char* what) {
+    if (rowLost_) Fault(std::string(what) + " with the cursor row unknown");
   }
 
   std::size_t Step(std::string_view bytes, std::size_t i) {
     const unsigned char byte = static_cast<unsigned char>(bytes[i]);
     if (byte == 0x1B) return ControlSequence(bytes, i);
     if (byte == '\r') {
-      NeedPosition("CR");
       column_ = 1;
+      columnLost_ = false;
     } else if (byte == '\n') {
-      NeedPosition("LF");
+      NeedRow("LF");
       if (row_ == kRows) Fault("LF on the bottom row scrolls");
       row_ = std::min(row_ + 1, kRows);
     } else if (byte == '\b') {
-      NeedPosition("BS");
+      NeedColumn("BS");
       if (column_ == 1) Fault("BS in column 1");
       column_ = std::max(column_ - 1, 1);
     } else if (byte < 0x20 || byte == 0x7F) {
@@ -114,7 +121,7 @@ class ModelTerminal {
     if (column_ < kColumns) {
       ++column_;
     } else {
-      lost_ = true;
+      columnLost_ = true;
     }
   }
 
@@ -152,26 +159,26 @@ class ModelTerminal {
       case 'H':
         row_ = std::clamp(parameter(0, 1), 1, kRows);
         column_ = std::clamp(parameter(1, 1), 1, kColumns);
-        lost_ = false;
+        columnLost_ = rowLost_ = false;
         return;
       case 'G':
-        NeedPosition("CHA");
         column_ = std::clamp(n, 1, kColumns);
+        columnLost_ = false;
         return;
       case 'C':
-        NeedPosition("CUF");
+        NeedColumn("CUF");
         column_ = std::min(column_ + n, kColumns);
         return;
       case 'D':
-        NeedPosition("CUB");
+        NeedColumn("CUB");
         column_ = std::max(column_ - n, 1);
         return;
       case 'A':
-        NeedPosition("CUU");
+        NeedRow("CUU");
         row_ = std::max(row_ - n, 1);
         return;
       case 'B':
-        NeedPosition("CUD");
+        NeedRow("CUD");
         row_ = std::min(row_ + n, kRows);
         return;
       case 'J':
@@ -220,7 +227,8 @@ class ModelTerminal {
   Pen pen_;
   int column_ = 1;
   int row_ = 1;
-  bool lost_ = true;
+  bool columnLost_ = true;
+  bool rowLost_ = true;
   std::vector<std::string> faults_;
 };
 
@@ -334,7 +342,12 @@ void CheckRandomFrames(Glyphs glyphs, unsigned seed, int steps) {
       writer.Invalidate();
       terminal.Scramble(random);
     }
-    const std::string bytes = writer.Update(frame);
+    // Now and then with the colours typed text would have, as the terminal
+    // gives them: they change what is left in force, never what is shown.
+    const std::optional<console::Attribute> typing =
+        random() % 3 == 0 ? std::optional(static_cast<console::Attribute>(random() % 256))
+                          : std::nullopt;
+    const std::string bytes = writer.Update(frame, typing);
     terminal.Feed(bytes);
     for (const char byte : bytes) {
       if (glyphs == Glyphs::Ascii) {
@@ -522,6 +535,96 @@ TEST(ScreenWriter, EchoOfATypedCharacterIsOneByte) {
   }
   frame.At(--frame.cursorColumn, frame.cursorRow) = Cell{' ', MakeAttribute(15, 0)};
   EXPECT_EQ(writer.Update(frame), "\b \b");
+}
+
+// Autowrap is off, so writing the last column leaves the cursor on its row:
+// the next row is one carriage return and line feed away.
+TEST(ScreenWriter, GoesOnToTheNextRowAfterTheLastColumn) {
+  ScreenWriter writer(Glyphs::Utf8);
+  Frame frame;
+  frame.cursorColumn = 10;
+  frame.cursorRow = 10;
+  writer.Update(frame);
+  frame.At(80, 5) = Cell{'a', MakeAttribute(7, 0)};
+  frame.At(1, 6) = Cell{'b', MakeAttribute(7, 0)};
+  EXPECT_EQ(writer.Update(frame), "\x1b[5;80Ha\r\nb\x1b[10;10H");
+}
+
+// A screen that follows another: drawn on a cleared screen when it shares
+// little with the one shown, as a change of its cells otherwise. Either way
+// the terminal ends showing it.
+TEST(ScreenWriter, ClearsForANewScreenOnlyWhenThatIsShorter) {
+  const auto put = [](Frame& frame, int column, int row, std::string_view text,
+                      console::Attribute a) {
+    for (const char c : text) frame.At(column++, row) = Cell{static_cast<std::uint8_t>(c), a};
+  };
+  const Frame menu = MenuLikeScreen();
+  Frame prompt;
+  prompt.cells.fill(Cell{' ', MakeAttribute(15, 0)});
+  put(prompt, 1, 1, "Enter Number of Pounds: ", MakeAttribute(15, 0));
+  prompt.cursorColumn = 25;
+  Frame highlighted = menu;
+  put(highlighted, 9, 16, "<2>  Drug Dosages", MakeAttribute(15, 5));
+  Frame retyped = menu;
+  put(retyped, 28, 22, "Type your choice:  ", MakeAttribute(15, 0));
+
+  struct Case {
+    const char* screen;
+    const Frame& frame;
+    bool clears;
+    std::size_t mostBytes;
+  };
+  const Case kCases[] = {
+      {"a prompt alone on a cleared screen", prompt, true, 40},
+      {"a choice of the menu highlighted", highlighted, false, 50},
+      {"the prompt's text written over the old one", retyped, false, 40},
+  };
+  for (const Case& c : kCases) {
+    ScreenWriter writer(Glyphs::Utf8);
+    ModelTerminal terminal;
+    terminal.Feed(writer.Update(menu));
+    const std::string bytes = writer.Update(c.frame);
+    terminal.Feed(bytes);
+    EXPECT_EQ(bytes.find("\x1b[2J") != std::string::npos, c.clears) << c.screen;
+    EXPECT_LE(bytes.size(), c.mostBytes) << c.screen;
+    EXPECT_EQ(Differences(terminal, c.frame, Glyphs::Utf8), "") << c.screen;
+  }
+}
+
+// The colours text is typed in are in force when the update ends, whatever
+// was written last, so the echo of the first typed character is that
+// character alone. The caller may name them; otherwise the background of the
+// cell before the cursor is taken.
+TEST(ScreenWriter, LeavesTheTypingColoursInForce) {
+  struct Case {
+    const char* prompt;
+    int labelColumn;
+    console::Attribute label;
+    int cursorColumn;
+    std::optional<console::Attribute> typing;
+    console::Attribute typed;
+    const char* paintEnds;
+  };
+  const Case kCases[] = {
+      {"a highlighted label, typed after it on black", 20, MakeAttribute(15, 5), 48, std::nullopt,
+       MakeAttribute(15, 0), "\x1b[40m"},
+      {"typed highlighted after a plain prompt", 1, MakeAttribute(15, 0), 9, MakeAttribute(15, 5),
+       MakeAttribute(15, 5), "\x1b[45m"},
+      {"typed yellow after a plain prompt", 1, MakeAttribute(15, 0), 9, MakeAttribute(14, 0),
+       MakeAttribute(14, 0), "\x1b[93m"},
+  };
+  for (const Case& c : kCases) {
+    ScreenWriter writer(Glyphs::Utf8);
+    Frame frame;
+    frame.cells.fill(Cell{' ', MakeAttribute(15, 0)});
+    for (int i = 0; i < 8; ++i) frame.At(c.labelColumn + i, 8) = Cell{'x', c.label};
+    frame.cursorColumn = c.cursorColumn;
+    frame.cursorRow = 8;
+    const std::string paint = writer.Update(frame, c.typing);
+    EXPECT_TRUE(paint.ends_with(c.paintEnds)) << c.prompt;
+    frame.At(frame.cursorColumn++, 8) = Cell{'5', c.typed};
+    EXPECT_EQ(writer.Update(frame, c.typing), "5") << c.prompt;
+  }
 }
 
 }  // namespace
