@@ -99,7 +99,10 @@ void Attach(Device& newDevice) {
   previousLine.clear();
 }
 
-void Flush() { TheDevice().Present(screen); }
+void Flush() {
+  screen.attribute = attribute;
+  TheDevice().Present(screen);
+}
 
 const Frame& Screen() { return screen; }
 

@@ -36,11 +36,13 @@ struct Cell {
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
-// What the screen shows: every cell and where the cursor stands (1-based).
+// What the screen shows: every cell, where the cursor stands (1-based), and the
+// attribute in force, in which text typed at the cursor is echoed.
 struct Frame {
   std::array<Cell, kColumns * kRows> cells{};
   int cursorColumn = 1;
   int cursorRow = 1;
+  Attribute attribute = MakeAttribute(7, 0);
 
   Cell& At(int column, int row) { return cells[(row - 1) * kColumns + (column - 1)]; }
   const Cell& At(int column, int row) const { return cells[(row - 1) * kColumns + (column - 1)]; }

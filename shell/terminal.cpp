@@ -337,7 +337,7 @@ void TerminalDevice::Present(const console::Frame& frame) {
   ServeSignals();
   last_ = frame;
   haveFrame_ = true;
-  std::string bytes = tooSmall_ ? std::string() : writer_.Update(frame);
+  std::string bytes = tooSmall_ ? std::string() : writer_.Update(frame, frame.attribute);
   bytes.append(static_cast<std::size_t>(bells_), '\a');
   bells_ = 0;
   WriteAll(bytes);
@@ -489,7 +489,7 @@ void TerminalDevice::CheckSize() {
         std::string("\x1b[0m\x1b[2J\x1b[HPlease make this window\r\nat least 80 x 25 (it is ") +
         std::to_string(size->ws_col) + " x " + std::to_string(size->ws_row) + ")");
   } else if (haveFrame_) {
-    WriteAll(writer_.Update(last_));
+    WriteAll(writer_.Update(last_, last_.attribute));
   }
 }
 

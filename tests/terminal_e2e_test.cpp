@@ -869,8 +869,9 @@ TEST_F(TerminalEndToEnd, PoundsAndOuncesConversionAndBackToTheMainMenu) {
   Press("9");
   const std::optional<Screen> entry = WaitForRow(6, 22, " Pounds: ");
   ASSERT_TRUE(entry.has_value());
-  ExpectStretches(*entry, {{22, 6, " Pounds: ", kWhite, kMagentaBack},
-                           {22, 9, " Ounces: ", kWhite, kNotChecked}});
+  // The label's closing blank may be an erase, which a capture shows without colour.
+  ExpectStretches(*entry, {{22, 6, " Pounds:", kWhite, kMagentaBack},
+                           {22, 9, " Ounces:", kWhite, kNotChecked}});
   TypeLine("7.5");  // not a whole number of pounds: refused in place
   ASSERT_TRUE(WaitForBells(1));
   TypeLine("7");

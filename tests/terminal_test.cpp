@@ -25,7 +25,9 @@ constexpr std::string_view kF10 = "\x1b[21~";
 constexpr std::string_view kSizeNotice = "at least 80 x 25";
 constexpr std::string_view kGrowRequest = "\x1b[8;25;80t";
 constexpr std::string_view kShrinkBackRequest = "\x1b[8;24;80t";
-constexpr std::string_view kTallyFirstEntry = "Oral Fluids";
+// The intake sheet goes out in one write with its first entry waiting; its
+// title is sent as it stands (a label's padding may be an erase in between).
+constexpr std::string_view kTallyFirstEntry = "  INTAKE  ";
 
 std::int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
