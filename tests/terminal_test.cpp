@@ -355,6 +355,20 @@ class ProgramInTerminal {
     }
   }
 
+  // Waits until the program sleeps, waiting for a key, for several looks in a
+  // row: under the notice its screen says nothing of where it has got to.
+  bool WaitUntilWaiting(int timeoutMs = 5000) {
+    const std::int64_t end = NowMs() + timeoutMs;
+    int asleep = 0;
+    while (NowMs() < end) {
+      ReadSome(0);
+      asleep = StateOf(program_) == 'S' ? asleep + 1 : 0;
+      if (asleep >= 5) return true;
+      poll(nullptr, 0, 20);
+    }
+    return false;
+  }
+
   void CloseMaster() {
     if (master_ >= 0) close(master_);
     master_ = -1;
@@ -692,6 +706,9 @@ TEST(Terminal, AWindowTooSmallAtStartIsAskedToGrow) {
       const std::int64_t askedAt = NowMs();
       ASSERT_TRUE(program.ReadUntil(kSizeNotice, 0, 1000));
       EXPECT_LT(NowMs() - askedAt, 1000);
+      // Keys typed while the main menu is being drawn are dropped, so F10 waits
+      // for the menu to wait for it.
+      ASSERT_TRUE(program.WaitUntilWaiting());
       program.Send(kF10);
       ExpectExitStatus(program.WaitForStatus(3000), 0);
       EXPECT_EQ(program.Output().find(kShrinkBackRequest), std::string::npos);
