@@ -104,9 +104,10 @@ async function launch() {
 // data: URLs inside it may be asked for.
 const requests = [];
 
-async function openPage(browser, viewport = { width: 1000, height: 560 }) {
+async function openPage(browser, viewport = { width: 1000, height: 560 }, beforeLoad = null) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
   page.on('request', request => requests.push(request.url()));
   page.on('pageerror', error => fail('page', `script error: ${error.message}`));
   await page.goto(pageUrl);
@@ -288,6 +289,47 @@ async function checkMainMenu(browser) {
   await page.close();
 }
 
+// A refused key rings: with Web Audio a tone, without it a flash of the
+// screen. Either way the screen stays as it was.
+async function checkBell(browser) {
+  for (const sound of [true, false]) {
+    const at = sound ? 'bell' : 'bell without Web Audio';
+    const page = await openPage(browser, undefined, sound ? null : () => {
+      delete window.AudioContext;
+      delete window.webkitAudioContext;
+    });
+    await page.evaluate(() => {
+      window.flashes = 0;
+      const screen = document.getElementById('screen');
+      new MutationObserver(() => {
+        if (screen.classList.contains('flash')) window.flashes++;
+      }).observe(screen, { attributes: true, attributeFilter: ['class'] });
+    });
+    const before = await page.evaluate(() => window.vireldon.frame());
+    await playStep(page, 'x');
+    const after = await page.evaluate(() => ({
+      frame: window.vireldon.frame(), bells: window.vireldon.bells(), flashes: window.flashes,
+    }));
+    if (after.bells !== 1) fail(at, `${after.bells} bells for a refused key`);
+    if (JSON.stringify(after.frame) !== JSON.stringify(before)) fail(at, 'the screen changed');
+    if (!sound && after.flashes !== 1) fail(at, `the screen flashed ${after.flashes} times`);
+    await page.close();
+  }
+}
+
+// Waiting for a key costs the page next to nothing: no loop polls for keys.
+async function checkIdleWait(browser) {
+  if (options.firefox) return;  // the page's CPU time is read through Chromium's protocol
+  const page = await openPage(browser);
+  const before = await page.metrics();
+  await new Promise(resolve => setTimeout(resolve, 2000));
+  const after = await page.metrics();
+  const busy = after.TaskDuration - before.TaskDuration;
+  if (busy > 0.05) fail('waiting for a key', `the page was busy ${busy.toFixed(3)} s of 2 s`);
+  console.log(`waiting for a key: busy ${(busy * 1000).toFixed(1)} ms in 2 s`);
+  await page.close();
+}
+
 async function checkNothingKept(page, at) {
   const kept = await page.evaluate(async () => ({
     cookies: document.cookie,
@@ -369,6 +411,8 @@ try {
   console.log(`page: ${options.page}, ${fs.statSync(options.page).size} bytes`);
   await checkMainMenu(browser);
   await checkLayout(browser);
+  await checkBell(browser);
+  await checkIdleWait(browser);
   const firstPaints = await playScripts(browser);
   const keys = Number(options['latency-keys']);
   const format = ms => `${ms.toFixed(2)} ms`;
