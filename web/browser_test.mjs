@@ -207,48 +207,62 @@ async function compareGrid(page, want, state, at) {
   }
 }
 
-// At any window size the grid keeps its 25 rows of 80 cells and fits below the title.
+// At any window size the grid keeps its 25 rows of 80 cells and fits below
+// the title, from the start and as the window is resized.
 async function checkLayout(browser) {
-  for (const viewport of [{ width: 640, height: 400 }, { width: 1920, height: 1080 },
-                          { width: 480, height: 900 }, { width: 1400, height: 300 },
-                          { width: 1280, height: 720, deviceScaleFactor: 1.25 }]) {
-    const page = await openPage(browser, viewport);
-    const layout = await page.evaluate(() => {
-      const rows = Array.from(document.querySelectorAll('#screen > div'), row =>
-        Array.from(row.children, cell => cell.getBoundingClientRect()));
-      const title = document.querySelector('h1').getBoundingClientRect();
-      const grid = document.getElementById('screen').getBoundingClientRect();
-      return {
-        rows: rows.length,
-        widths: rows.map(row => row.length),
-        oneLinePerRow: rows.every(row => row.every(cell => Math.abs(cell.top - row[0].top) < 0.5)),
-        rowsInOrder: rows.every((row, i) => i === 0 || row[0].top > rows[i - 1][0].top),
-        titleHeight: title.height,
-        titleLineHeight: parseFloat(getComputedStyle(document.querySelector('h1')).lineHeight),
-        grid: { left: grid.left, top: grid.top, right: grid.right, bottom: grid.bottom },
-        titleBottom: title.bottom,
-        window: { width: innerWidth, height: innerHeight },
-      };
-    });
-    const at = `layout at ${viewport.width}x${viewport.height}`;
-    if (layout.rows !== kRows || layout.widths.some(width => width !== kColumns)) {
-      fail(at, `the grid is not ${kRows} rows of ${kColumns} cells`);
+  const viewports = [{ width: 640, height: 400 }, { width: 1920, height: 1080 },
+                     { width: 480, height: 900 }, { width: 1400, height: 300 },
+                     { width: 1280, height: 720, deviceScaleFactor: 1.25 }];
+  const resized = await openPage(browser, viewports.at(-1));
+  for (const viewport of viewports) {
+    for (const opened of [true, false]) {
+      const page = opened ? await openPage(browser, viewport) : resized;
+      if (!opened) {
+        await page.setViewport(viewport);
+        await page.evaluate(() => new Promise(resolve => requestAnimationFrame(resolve)));
+      }
+      await checkLayoutOf(page, `layout at ${viewport.width}x${viewport.height}` +
+                                (opened ? '' : ', resized to it'));
+      if (opened) await page.close();
     }
-    if (!layout.oneLinePerRow || !layout.rowsInOrder) fail(at, 'a row of cells breaks');
-    if (layout.grid.left < -0.5 || layout.grid.right > layout.window.width + 0.5 ||
-        layout.grid.top < layout.titleBottom - 0.5 || layout.grid.bottom > layout.window.height + 0.5) {
-      fail(at, `the grid ${JSON.stringify(layout.grid)} does not fit the window below the title`);
-    }
-    // ... and fills it one way or the other, but for a few pixels.
-    const room = { width: layout.window.width, height: layout.window.height - layout.titleBottom };
-    const grid = { width: layout.grid.right - layout.grid.left,
-                   height: layout.grid.bottom - layout.grid.top };
-    if (grid.width < room.width - 2 * kColumns && grid.height < room.height - 2 * kRows) {
-      fail(at, `the grid takes ${grid.width}x${grid.height} of ${room.width}x${room.height}`);
-    }
-    if (layout.titleHeight > 2 * layout.titleLineHeight) fail(at, 'the title takes more than a line');
-    await page.close();
   }
+  await resized.close();
+}
+
+async function checkLayoutOf(page, at) {
+  const layout = await page.evaluate(() => {
+    const rows = Array.from(document.querySelectorAll('#screen > div'), row =>
+      Array.from(row.children, cell => cell.getBoundingClientRect()));
+    const title = document.querySelector('h1').getBoundingClientRect();
+    const grid = document.getElementById('screen').getBoundingClientRect();
+    return {
+      rows: rows.length,
+      widths: rows.map(row => row.length),
+      oneLinePerRow: rows.every(row => row.every(cell => Math.abs(cell.top - row[0].top) < 0.5)),
+      rowsInOrder: rows.every((row, i) => i === 0 || row[0].top > rows[i - 1][0].top),
+      titleHeight: title.height,
+      titleLineHeight: parseFloat(getComputedStyle(document.querySelector('h1')).lineHeight),
+      grid: { left: grid.left, top: grid.top, right: grid.right, bottom: grid.bottom },
+      titleBottom: title.bottom,
+      window: { width: innerWidth, height: innerHeight },
+    };
+  });
+  if (layout.rows !== kRows || layout.widths.some(width => width !== kColumns)) {
+    fail(at, `the grid is not ${kRows} rows of ${kColumns} cells`);
+  }
+  if (!layout.oneLinePerRow || !layout.rowsInOrder) fail(at, 'a row of cells breaks');
+  if (layout.grid.left < -0.5 || layout.grid.right > layout.window.width + 0.5 ||
+      layout.grid.top < layout.titleBottom - 0.5 || layout.grid.bottom > layout.window.height + 0.5) {
+    fail(at, `the grid ${JSON.stringify(layout.grid)} does not fit the window below the title`);
+  }
+  // ... and fills it one way or the other, but for a few pixels.
+  const room = { width: layout.window.width, height: layout.window.height - layout.titleBottom };
+  const grid = { width: layout.grid.right - layout.grid.left,
+                 height: layout.grid.bottom - layout.grid.top };
+  if (grid.width < room.width - 2 * kColumns && grid.height < room.height - 2 * kRows) {
+    fail(at, `the grid takes ${grid.width}x${grid.height} of ${room.width}x${room.height}`);
+  }
+  if (layout.titleHeight > 2 * layout.titleLineHeight) fail(at, 'the title takes more than a line');
 }
 
 // The main menu as the page shows it: a look at the cells' text and colours
