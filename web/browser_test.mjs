@@ -5,7 +5,9 @@
 // same step natively (vireldon_expected_frames): every cell's character and
 // attribute, the cursor, the bells rung and the tones started. The grid's text
 // and colours in the page are checked against the same cells. The page must
-// ask for nothing beyond itself and keep nothing.
+// ask for nothing beyond itself and keep nothing; a refused key rings (or,
+// without Web Audio, flashes the screen); the grid fits any window; waiting
+// for a key costs no time.
 //
 //   node browser_test.mjs --page vireldon.html --expected frames.json
 //        [--chromium PATH | --firefox PATH] [--screenshot main-menu.png]
@@ -266,7 +268,7 @@ async function checkLayoutOf(page, at) {
 }
 
 // The main menu as the page shows it: a look at the cells' text and colours
-// as a reader finds them, and the screenshot.
+// as a reader finds them, the screenshot, and copying a selection.
 async function checkMainMenu(browser) {
   const page = await openPage(browser);
   const menu = await page.evaluate(() => {
@@ -299,6 +301,33 @@ async function checkMainMenu(browser) {
     }
     fs.mkdirSync(path.dirname(path.resolve(options.screenshot)), { recursive: true });
     await page.screenshot({ path: options.screenshot });
+  }
+  // A reader can select the screen's text and copy it: Ctrl-C with a
+  // selection is the browser's, without one the program's (Ctrl-Break, which
+  // the main menu refuses with the bell).
+  const startCells = cellsOf(expected.scripts[0].states[0].cells).characters;
+  const selected = await page.evaluate(() => {
+    const rows = document.querySelectorAll('#screen > div');
+    const range = document.createRange();
+    range.setStart(rows[13], 0);
+    range.setEnd(rows[15], rows[15].childNodes.length);
+    getSelection().removeAllRanges();
+    getSelection().addRange(range);
+    return getSelection().toString();
+  });
+  const rowsText = [14, 15, 16].map(row => startCells.slice((row - 1) * kColumns, row * kColumns)
+    .map(code => expected.glyphs[code]).join('')).join('\n');
+  if (selected !== rowsText) fail(at, `rows 14-16 copy as ${JSON.stringify(selected)}`);
+  await pressNamed(page, 'Ctrl+C');
+  await settle(page);
+  if (await page.evaluate(() => window.vireldon.bells()) !== 0) {
+    fail(at, 'Ctrl-C with a selection went to the program');
+  }
+  await page.evaluate(() => getSelection().removeAllRanges());
+  await pressNamed(page, 'Ctrl+C');
+  await settle(page);
+  if (await page.evaluate(() => window.vireldon.bells()) !== 1) {
+    fail(at, 'Ctrl-C without a selection did not go to the program');
   }
   await page.close();
 }
