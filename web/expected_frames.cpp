@@ -1,0 +1,248 @@
+// Writes what the program shows for each of the browser test's key scripts,
+// played to the real program on the scripted console: the screen each time the
+// program waits for the next step, with the bells rung and tones started so
+// far, and the last screen when a step ends the program. The browser test
+// plays the same steps to the page and expects the same, cell for cell.
+//
+//   vireldon_expected_frames OUTPUT.json
+//
+// A step is one batch of keys: text typed as it stands ("\r" is Enter), or
+// one key named in angle brackets, with Shift+, Ctrl+ or Alt+ before it if
+// held: "<F10>", "<Shift+Tab>", "<Ctrl+A>", "<Left>".
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scripted_console.h"
+#include "shell/console.h"
+#include "shell/cp437.h"
+
+namespace {
+
+using console::Key;
+using script::Char;
+using script::Extended;
+
+struct KeyScript {
+  const char* name;
+  std::vector<std::string_view> steps;
+};
+
+const std::vector<KeyScript> kScripts = {
+    {"intake and output to the summary",
+     {"x",   "1",   "100\r", "200\r", "0\r",  "0\r", "50\r", "\r", " ",   "300\r",
+      "0\r", "0\r", "0\r",   "0\r",   "20\r", "0\r", " ",    "n",  "q\r", "<F10>"}},
+    {"solid dosage", {"2", "1", "1", "500\r", "250\r", "<Right>", "x", "<Shift+F10>", "<F10>"}},
+    {"liquid dosage by total weight and volume",
+     {"2", "2", "2", "1", "10\r", "500\r", "125\r", " "}},
+    {"children's and mg/kg/day dosages",
+     {"2", "3", "2", "120\r", "25\r", "500\r", " ", "4", "k", "20\r", "15\r", "3\r", " "}},
+    {"standard flow rate by volume", {"3", "1", "1", "8\r", "2", " "}},
+    {"mcg/kg/min flow rate", {"4", "k", "70\r", "250\r", "200\r", "5\r", " "}},
+    {"conversions", {"5", "1", "100\r", " ", "9", "7\r", "8\r", " ", "2", "150\r", " ", "x"}},
+    {"desirable body weight", {"6", "<Right>", "f", "64\r", " "}},
+    {"enteral feeding with a refused key", {"7", "9", "1", "2", "1", "100\r", " "}},
+    {"notes", {"8", "\r", "<Esc>", "z"}},
+    {"line editing keys",
+     {"5", "4", "12", "<Backspace>", "<Esc>", "7", "<Ctrl+A>", "9", "0", "<Ctrl+S>", "5",
+      "<Ctrl+C>", "\r", " ", "9", "7\r", "<Ctrl+F>", "\r", " "}},
+    {"keys the browser would take ring at the main menu",
+     {"<F1>", "<F5>", "<F11>", "<F12>", "<Tab>", "<Shift+Tab>", "<Backspace>", "<Esc>", "<Enter>",
+      "<Up>", "<Home>", "<PageDown>", "<Alt+X>", "<Ctrl+W>", "<Ctrl+R>", "<Ctrl+F10>", "<Alt+F10>",
+      "1", "q\r"}},
+};
+
+// The PC keyboard's codes for the keys the scripts name.
+std::optional<Key> NamedKey(std::string_view name) {
+  bool shift = false, ctrl = false, alt = false;
+  for (;;) {
+    if (name.starts_with("Shift+")) {
+      shift = true;
+      name.remove_prefix(6);
+    } else if (name.starts_with("Ctrl+")) {
+      ctrl = true;
+      name.remove_prefix(5);
+    } else if (name.starts_with("Alt+")) {
+      alt = true;
+      name.remove_prefix(4);
+    } else {
+      break;
+    }
+  }
+  const bool modified = shift || ctrl || alt;
+  if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') {
+    if (alt) return script::Alt(name[0]);
+    if (ctrl) return Char(static_cast<char>(name[0] - 'A' + 1));
+    return std::nullopt;
+  }
+  if (name.size() >= 2 && name[0] == 'F') {
+    const int n = std::atoi(std::string(name.substr(1)).c_str());
+    if (n < 1 || n > 12) return std::nullopt;
+    const int base = alt ? 104 : ctrl ? 94 : shift ? 84 : 59;
+    const int high = alt ? 139 : ctrl ? 137 : shift ? 135 : 133;
+    return Extended(static_cast<std::uint8_t>(n <= 10 ? base + n - 1 : high + n - 11));
+  }
+  if (name == "Tab") {
+    if (!modified) return Char('\t');
+    if (shift && !ctrl && !alt) return Extended(console::scan::ShiftTab);
+    return std::nullopt;
+  }
+  if (modified) return std::nullopt;
+  struct Plain {
+    std::string_view name;
+    Key key;
+  };
+  static const Plain kPlain[] = {
+      {"Enter", script::kEnter},
+      {"Esc", script::kEscape},
+      {"Backspace", script::kBackspace},
+      {"Up", Extended(console::scan::Up)},
+      {"Down", Extended(console::scan::Down)},
+      {"Left", Extended(console::scan::Left)},
+      {"Right", Extended(console::scan::Right)},
+      {"Home", Extended(console::scan::Home)},
+      {"End", Extended(console::scan::End)},
+      {"PageUp", Extended(console::scan::PageUp)},
+      {"PageDown", Extended(console::scan::PageDown)},
+      {"Insert", Extended(console::scan::Insert)},
+      {"Delete", Extended(console::scan::Delete)},
+  };
+  for (const Plain& plain : kPlain) {
+    if (plain.name == name) return plain.key;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::vector<Key>> KeysOf(std::string_view step) {
+  if (step.size() > 2 && step.front() == '<' && step.back() == '>') {
+    const std::optional<Key> key = NamedKey(step.substr(1, step.size() - 2));
+    if (!key) return std::nullopt;
+    return std::vector<Key>{*key};
+  }
+  std::vector<Key> keys;
+  for (const char c : step) keys.push_back(Char(c));
+  return keys;
+}
+
+struct State {
+  console::Frame frame;
+  int bells = 0;
+  int tones = 0;
+  bool ended = false;
+};
+
+// Keeps the screen, the bells and the tones each time the program waits for
+// the next step.
+class RecordingConsole : public script::ScriptedConsole {
+ public:
+  std::optional<Key> ReadKey(bool wait) override {
+    if (wait) states.push_back({console::Screen(), Bells(), static_cast<int>(Tones().size())});
+    return ScriptedConsole::ReadKey(wait);
+  }
+  std::vector<State> states;
+};
+
+std::string JsonText(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + '"';
+}
+
+std::string JsonState(const State& state) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string cells;
+  for (const console::Cell& cell : state.frame.cells) {
+    for (const std::uint8_t byte : {cell.character, cell.attribute}) {
+      cells += kHex[byte >> 4];
+      cells += kHex[byte & 15];
+    }
+  }
+  return "{\"cells\": \"" + cells +
+         "\", \"cursorColumn\": " + std::to_string(state.frame.cursorColumn) +
+         ", \"cursorRow\": " + std::to_string(state.frame.cursorRow) +
+         ", \"bells\": " + std::to_string(state.bells) +
+         ", \"tones\": " + std::to_string(state.tones) +
+         ", \"ended\": " + (state.ended ? "true" : "false") + "}";
+}
+
+// The states after 0, 1, 2, ... steps, or nothing when a step names no key or
+// the program does not wait once for each step.
+std::optional<std::vector<State>> Play(const KeyScript& script) {
+  RecordingConsole keys;
+  for (const std::string_view step : script.steps) {
+    const std::optional<std::vector<Key>> batch = KeysOf(step);
+    if (!batch) {
+      std::fprintf(stderr, "%s: no such key: %.*s\n", script.name, static_cast<int>(step.size()),
+                   step.data());
+      return std::nullopt;
+    }
+    keys.Batch(*batch);
+  }
+  const std::optional<int> status = script::RunProgram(keys);
+  std::vector<State> states = keys.states;
+  if (status) {
+    states.push_back(
+        {keys.Frames().back(), keys.Bells(), static_cast<int>(keys.Tones().size()), true});
+  }
+  if (states.size() != script.steps.size() + 1 || !keys.ScriptUsedUp()) {
+    std::fprintf(stderr, "%s: %zu steps, but the program waited %zu times\n", script.name,
+                 script.steps.size(), keys.states.size());
+    return std::nullopt;
+  }
+  return states;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s OUTPUT.json\n", argv[0]);
+    return 2;
+  }
+  std::string json = "{\n\"glyphs\": [";
+  for (int code = 0; code < 256; ++code) {
+    if (code > 0) json += ", ";
+    json += JsonText(cp437::ToUtf8(static_cast<std::uint8_t>(code)));
+  }
+  json += "],\n\"scripts\": [";
+  bool first = true;
+  for (const KeyScript& script : kScripts) {
+    const std::optional<std::vector<State>> states = Play(script);
+    if (!states) return 1;
+    json += first ? "\n" : ",\n";
+    first = false;
+    json += "{\"name\": " + JsonText(script.name) + ",\n \"steps\": [";
+    for (std::size_t i = 0; i < script.steps.size(); ++i) {
+      json += (i > 0 ? ", " : "") + JsonText(script.steps[i]);
+    }
+    json += "],\n \"states\": [";
+    for (std::size_t i = 0; i < states->size(); ++i) {
+      json += (i > 0 ? ",\n  " : "\n  ") + JsonState((*states)[i]);
+    }
+    json += "]}";
+  }
+  json += "\n]}\n";
+  std::ofstream out(argv[1], std::ios::binary);
+  out << json;
+  if (!out.flush()) {
+    std::fprintf(stderr, "cannot write %s\n", argv[1]);
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,132 @@
+// The browser back end: the program's console shown in a web page.
+//
+// The screen is a grid of 80x25 text cells in the page (web/page.html), so a
+// screen reader can read it and a result can be selected and copied. Keys come
+// from the page's key events, turned into the bytes a terminal sends for them
+// and decoded by the terminal's own key decoder. The console's waits for a key
+// and its pauses hand control back to the browser while they last (Asyncify),
+// so the page never freezes and nothing spins.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/console.h"
+#include "shell/cp437.h"
+#include "shell/key_decoder.h"
+#include "shell/main_menu.h"
+#include "web/browser_keys.h"
+
+namespace {
+
+static_assert(sizeof(console::Cell) == 2, "the page reads the cells as character, attribute pairs");
+
+// The page's side of each operation lives in the page's script, as the
+// methods of its `Vireldon` object; the script here only calls them.
+
+EM_JS(void, DefineGlyph, (int code, const char* utf8, int length),
+      { Vireldon.defineGlyph(code, UTF8ToString(utf8, length)); });
+
+// Repaints the cells whose indices are listed, from `cells` (a character and
+// an attribute byte for every cell, `cellBytes` in all), and puts the cursor
+// at its place.
+EM_JS(void, PaintCells,
+      (const std::uint16_t* changed, int count, const std::uint8_t* cells, int cellBytes,
+       int cursorColumn, int cursorRow),
+      {
+        Vireldon.paint(HEAPU16.subarray(changed >> 1, (changed >> 1) + count),
+                       HEAPU8.subarray(cells, cells + cellBytes), cursorColumn, cursorRow);
+      });
+
+// Resolves on the next key event, or after `timeoutMs` when that is not
+// negative.
+EM_ASYNC_JS(void, WaitForKeyEvent, (int timeoutMs), { await Vireldon.nextKeyEvent(timeoutMs); });
+
+EM_ASYNC_JS(void, Sleep, (int milliseconds), { await Vireldon.sleep(milliseconds); });
+
+EM_JS(void, RingBell, (), { Vireldon.bell(); });
+EM_JS(void, StartPageTone, (int hertz), { Vireldon.startTone(hertz); });
+EM_JS(void, StopPageTone, (), { Vireldon.stopTone(); });
+EM_JS(void, ShowProgramEnded, (), { Vireldon.programEnded(); });
+
+std::int64_t NowMs() { return static_cast<std::int64_t>(emscripten_get_now()); }
+
+// Fed by the page's key events (vireldon_key below), read by the console's
+// waits for a key.
+keys::KeyDecoder decoder;
+
+class PageDevice final : public console::Device {
+ public:
+  void Present(const console::Frame& frame) override;
+  std::optional<console::Key> ReadKey(bool wait) override;
+  void Bell() override { RingBell(); }
+  void StartTone(int hertz) override { StartPageTone(hertz); }
+  void StopTone() override { StopPageTone(); }
+  void Pause(int milliseconds) override { Sleep(milliseconds); }
+
+ private:
+  console::Frame shown_{};
+  bool painted_ = false;
+  std::vector<std::uint16_t> changed_;
+};
+
+// Only the cells that differ from what the page shows are repainted.
+void PageDevice::Present(const console::Frame& frame) {
+  changed_.clear();
+  for (std::size_t i = 0; i < frame.cells.size(); ++i) {
+    if (!painted_ || frame.cells[i] != shown_.cells[i]) {
+      changed_.push_back(static_cast<std::uint16_t>(i));
+    }
+  }
+  const bool cursorMoved =
+      frame.cursorColumn != shown_.cursorColumn || frame.cursorRow != shown_.cursorRow;
+  if (painted_ && changed_.empty() && !cursorMoved) return;
+  PaintCells(changed_.data(), static_cast<int>(changed_.size()),
+             reinterpret_cast<const std::uint8_t*>(frame.cells.data()),
+             static_cast<int>(sizeof frame.cells), frame.cursorColumn, frame.cursorRow);
+  shown_ = frame;
+  painted_ = true;
+}
+
+// Waits in the browser, not here: until a key event comes, or, while the
+// decoder holds an unfinished sequence, until it must be settled.
+std::optional<console::Key> PageDevice::ReadKey(bool wait) {
+  for (;;) {
+    const std::int64_t now = NowMs();
+    if (std::optional<console::Key> key = decoder.Next(now)) return key;
+    if (!wait) return std::nullopt;
+    int timeoutMs = -1;
+    if (const std::optional<std::int64_t> deadline = decoder.Deadline()) {
+      // At least a millisecond, so that a deadline just reached cannot spin.
+      timeoutMs = static_cast<int>(std::clamp<std::int64_t>(*deadline - now, 1, INT_MAX));
+    }
+    WaitForKeyEvent(timeoutMs);
+  }
+}
+
+}  // namespace
+
+// Called by the page for each key event while the program runs: the key's
+// bytes go to the decoder. Returns whether the key is the program's (then the
+// browser does not act on it).
+extern "C" EMSCRIPTEN_KEEPALIVE int vireldon_key(const char* key, int modifiers) {
+  const std::string bytes = browser_keys::TerminalBytes(key, modifiers);
+  if (bytes.empty()) return 0;
+  decoder.Feed(bytes, NowMs());
+  return 1;
+}
+
+int main() {
+  for (int code = 0; code < 256; ++code) {
+    const std::string_view glyph = cp437::ToUtf8(static_cast<std::uint8_t>(code));
+    DefineGlyph(code, glyph.data(), static_cast<int>(glyph.size()));
+  }
+  PageDevice device;
+  const int status = main_menu::RunProgram(device);
+  ShowProgramEnded();
+  return status;
+}
