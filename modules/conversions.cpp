@@ -37,44 +37,23 @@ constexpr Real kCelsiusToFahrenheit = 1.8;
 constexpr Real kLowestFahrenheit = -459.8;
 constexpr Real kLowestCelsius = -273.2;
 
-// A text at a position, in a colour scheme.
-struct PlacedText {
-  int column;
-  int row;
-  const char* text;
-  void (*scheme)();
-};
-
-// Draws the texts in order; WhiteOnBlack is in force afterwards.
-template <std::size_t N>
-void DrawTexts(const std::array<PlacedText, N>& texts) {
-  for (const PlacedText& placed : texts) {
-    placed.scheme();
-    WriteAt(placed.column, placed.row, placed.text);
-  }
-  kit::WhiteOnBlack();
-}
+using screen_kit::PlacedText;
 
 // The menu. Each line's key is the digit in its brackets.
-struct MenuLine {
-  int row;
-  const char* text;
-};
-constexpr int kMenuColumn = 20;
 constexpr int kTitleColumn = 24;
 constexpr const char* kTitle = "    CONVERSIONS    ";
 constexpr const char* kMenuKeys = "0123456789";
-constexpr std::array<MenuLine, 10> kMenu = {{
-    {4, "<1>  FAHRENHEIT  to  CELSIUS"},
-    {6, "<2>  CELSIUS  to  FAHRENHEIT"},
-    {8, "<3>  POUNDS  to  KILOGRAMS"},
-    {10, "<4>  KILOGRAMS  to  POUNDS"},
-    {12, "<5>  GRAINS  to  MILLIGRAMS"},
-    {14, "<6>  MILLIGRAMS  to  GRAINS"},
-    {16, "<7>  INCHES  to  CENTIMETERS"},
-    {18, "<8>  CENTIMETERS  to  INCHES"},
-    {20, "<9>  LBS / OZ  to GRAMS"},
-    {22, "<0>  GRAMS  to  POUNDS"},
+constexpr std::array<PlacedText, 10> kMenu = {{
+    {20, 4, "<1>  FAHRENHEIT  to  CELSIUS"},
+    {20, 6, "<2>  CELSIUS  to  FAHRENHEIT"},
+    {20, 8, "<3>  POUNDS  to  KILOGRAMS"},
+    {20, 10, "<4>  KILOGRAMS  to  POUNDS"},
+    {20, 12, "<5>  GRAINS  to  MILLIGRAMS"},
+    {20, 14, "<6>  MILLIGRAMS  to  GRAINS"},
+    {20, 16, "<7>  INCHES  to  CENTIMETERS"},
+    {20, 18, "<8>  CENTIMETERS  to  INCHES"},
+    {20, 20, "<9>  LBS / OZ  to GRAMS"},
+    {20, 22, "<0>  GRAMS  to  POUNDS"},
 }};
 
 // A result line is its numbers, each followed by a text: the value typed
@@ -208,19 +187,18 @@ void ConvertTemperature(const TemperatureConversion& conversion) {
 
 // Grains to milligrams, the grains written as a decimal or as a fraction 1/N.
 constexpr std::array<PlacedText, 3> kGrainFormChoice = {{
-    {1, 1, "Choose Form in which Dosage is Written:", kit::WhiteOnBlack},
-    {8, 3, "<1>  Straight Decimal [ e.g., gr 5  or  gr 0.25 ]", kit::WhiteOnBlack},
-    {8, 5, "<2>  Fractional Grain [ e.g., gr 1/150 ]", kit::WhiteOnBlack},
+    {1, 1, "Choose Form in which Dosage is Written:"},
+    {8, 3, "<1>  Straight Decimal [ e.g., gr 5  or  gr 0.25 ]"},
+    {8, 5, "<2>  Fractional Grain [ e.g., gr 1/150 ]"},
 }};
 
 constexpr std::array<PlacedText, 6> kFractionalGrainDialogue = {{
-    {1, 1, "Fractional Grains:", kit::WhiteOnBlack},
-    {26, 3, "gr  1 / ", kit::WhiteOnBlack},
+    {1, 1, "Fractional Grains:"},
+    {26, 3, "gr  1 / "},
     {34, 3, "150", kit::WhiteOnMagenta},
-    {1, 5, "The numerator in a fractional grain is always '1'.  The denominator",
-     kit::WhiteOnBlack},
-    {1, 6, "is highlighted in the above example.", kit::WhiteOnBlack},
-    {1, 8, "Enter the denominator of the fractional grain:  gr  1 / ", kit::WhiteOnBlack},
+    {1, 5, "The numerator in a fractional grain is always '1'.  The denominator"},
+    {1, 6, "is highlighted in the above example."},
+    {1, 8, "Enter the denominator of the fractional grain:  gr  1 / "},
 }};
 
 constexpr ResultLayout kGrainsLayout = {{{4, " Grains = "}, {5, " Grams or "}, {2, " Mg"}}};
@@ -232,7 +210,7 @@ std::int16_t AskDenominator() {
       .text = {},
       .draw =
           [] {
-            DrawTexts(kFractionalGrainDialogue);
+            kit::WriteTexts(kFractionalGrainDialogue);
             kit::WhiteOnMagenta();
           },
       .reader = entry::Reader::kEntryLineWhole,
@@ -246,7 +224,7 @@ std::int16_t AskDenominator() {
 }
 
 void ConvertGrains() {
-  DrawTexts(kGrainFormChoice);
+  kit::WriteTexts(kGrainFormChoice);
   kit::ChoiceBar();
   const std::uint8_t form = entry::ReadChoice("12");
   console::ClearScreen();
@@ -273,17 +251,17 @@ constexpr int kPoundsRow = 6;
 constexpr int kOuncesRow = 9;
 
 constexpr std::array<PlacedText, 3> kPoundsAndOuncesIntroduction = {{
-    {1, 1, "Entry for this item is done in two parts:  1st -- Pounds", kit::WhiteOnBlack},
-    {1, 2, "(whole numbers only), and then Ounces (decimal fractions", kit::WhiteOnBlack},
-    {1, 3, "are OK here).  Enter each one as it is highlighted:", kit::WhiteOnBlack},
+    {1, 1, "Entry for this item is done in two parts:  1st -- Pounds"},
+    {1, 2, "(whole numbers only), and then Ounces (decimal fractions"},
+    {1, 3, "are OK here).  Enter each one as it is highlighted:"},
 }};
 constexpr std::array<PlacedText, 2> kPoundsHighlighted = {{
     {22, kPoundsRow, " Pounds: ", kit::WhiteOnMagenta},
-    {22, kOuncesRow, " Ounces: ", kit::WhiteOnBlack},
+    {22, kOuncesRow, " Ounces: "},
 }};
 constexpr std::array<PlacedText, 2> kOuncesHighlighted = {{
     {22, kOuncesRow, " Ounces: ", kit::WhiteOnMagenta},
-    {22, kPoundsRow, " Pounds: ", kit::WhiteOnBlack},
+    {22, kPoundsRow, " Pounds: "},
 }};
 
 // One of the two entries, typed at its row; a refusal erases the typed text.
@@ -302,9 +280,9 @@ Real AskPart(int row, entry::Bound accepts) {
 }
 
 void ConvertPoundsAndOunces() {
-  DrawTexts(kPoundsAndOuncesIntroduction);
+  kit::WriteTexts(kPoundsAndOuncesIntroduction);
   kit::ZeroOrQuitBar();
-  DrawTexts(kPoundsHighlighted);
+  kit::WriteTexts(kPoundsHighlighted);
   const Real pounds = AskPart(kPoundsRow, entry::bound::WholeZeroOrMore);
   if (pounds == 0) {
     // The field shows the 0 it stands for, not what was typed: a text that is
@@ -312,7 +290,7 @@ void ConvertPoundsAndOunces() {
     ClearFrom(kPartEntryColumn, kPoundsRow);
     console::WriteText('0');
   }
-  DrawTexts(kOuncesHighlighted);
+  kit::WriteTexts(kOuncesHighlighted);
   const Real ounces = AskPart(kOuncesRow, entry::bound::ZeroOrMoreBelowSixteen);
 
   const Real grams = pounds * kGramsPerPound + ounces * kGramsPerOunce;
@@ -339,7 +317,7 @@ void DrawConversionsMenu() {
   kit::WhiteOnMagenta();
   kit::WriteBarredRow(kTitleColumn, 1, kTitle);
   kit::WhiteOnBlack();
-  for (const MenuLine& line : kMenu) WriteAt(kMenuColumn, line.row, line.text);
+  kit::WriteTexts(kMenu);
   kit::ShowPromptBar(kit::kChoiceOrMainMenuBarText);
 }
 

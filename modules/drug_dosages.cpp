@@ -34,16 +34,9 @@ constexpr Real kDuBoisCoefficient = 71.84;
 constexpr Real kDuBoisDivisor = 10000;
 constexpr Real kAdultBodySurfaceArea = 1.73;
 
-// A line of a screen: its position and its text.
-struct ScreenLine {
-  int column;
-  int row;
-  const char* text;
-};
-
 // The drug dosages menu.
 
-constexpr std::array<ScreenLine, 5> kMenuChoices = {{
+constexpr std::array<kit::PlacedText, 5> kMenuChoices = {{
     {12, 3, "<1>  Solid"},
     {12, 5, "<2>  Liquid"},
     {12, 7, "<3>  Children's Dosages"},
@@ -64,7 +57,7 @@ void DrawDosageMenu() {
   kit::WriteBarredRow(28, 1, "   DRUG DOSAGES   ", glyph::kDoubleVertical);
   console::WriteText(' ');
   kit::WhiteOnBlack();
-  for (const ScreenLine& line : kMenuChoices) WriteAt(line.column, line.row, line.text);
+  kit::WriteTexts(kMenuChoices);
   for (std::size_t i = 0; i < kMenuNote.size(); ++i) {
     kit::WriteBarredRow(17, 13 + static_cast<int>(i), kMenuNote[i]);
   }

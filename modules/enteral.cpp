@@ -21,14 +21,6 @@ using kit::ResultLine;
 
 constexpr Real kHoursPerDay = 24;
 
-// A text of a menu screen, at its column and row; a menu drawn lower on the
-// screen has every row moved down together.
-struct MenuLine {
-  int column;
-  int row;
-  const char* text;
-};
-
 // A stock liquid: its calories per ml and the text shown for them.
 struct Category {
   char key;
@@ -42,7 +34,7 @@ constexpr std::array<Category, 3> kCategories = {{
     {'3', 1.5, "1.5"},
 }};
 
-constexpr std::array<MenuLine, 8> kCategoryMenu = {{
+constexpr std::array<kit::PlacedText, 8> kCategoryMenu = {{
     {1, 1, "Choose Category of Supplemental / Tube Feeding:"},
     {7, 4, "<1>  Any Liquid in which 1 ml = 1 calorie"},
     {12, 5, "such as ISOCAL (R), ENRICH (R),"},
@@ -71,7 +63,7 @@ constexpr std::array<Strength, 5> kStrengths = {{
     {'5', 0.25, "1/4", "720"},
 }};
 
-constexpr std::array<MenuLine, 6> kStrengthMenu = {{
+constexpr std::array<kit::PlacedText, 6> kStrengthMenu = {{
     {1, 1, "Indicate Desired Concentration of Supplement / Feeding:"},
     {7, 4, "<1>  Full Strength"},
     {7, 6, "<2>  3/4  Strength"},
@@ -80,7 +72,7 @@ constexpr std::array<MenuLine, 6> kStrengthMenu = {{
     {7, 12, "<5>  1/4  Strength"},
 }};
 
-constexpr std::array<MenuLine, 3> kMethodMenu = {{
+constexpr std::array<kit::PlacedText, 3> kMethodMenu = {{
     {1, 1, "To calculate CALORIES in this mixed solution:"},
     {7, 4, "<1>  Using FLOW RATE in Milliliters Per Hour (ml/hr)"},
     {7, 6, "<2>  Using SPECIFIC VOLUME in Milliliters    (ml)"},
@@ -94,9 +86,10 @@ constexpr int kMethodMenuRowAfterPreparation = 5;
 
 const std::string kDashedRule(78, '-');
 
-// Draws a menu with its first row on `top`, and its prompt bar.
-void DrawMenu(std::span<const MenuLine> lines, int top, const char* bar) {
-  for (const MenuLine& line : lines) kit::WriteAt(line.column, line.row + top - 1, line.text);
+// Draws a menu with its first row on `top`, every row moved down together, and
+// its prompt bar.
+void DrawMenu(std::span<const kit::PlacedText> lines, int top, const char* bar) {
+  kit::WriteTexts(lines, top - 1);
   kit::ShowPromptBar(bar);
 }
 

@@ -20,13 +20,7 @@ constexpr const char* kTitle = "Vireldon";
 constexpr int kTitleBoxColumn = 24;
 constexpr int kTitleBoxWidth = 28;
 
-struct MenuLine {
-  int column;
-  int row;
-  const char* text;
-};
-
-constexpr std::array<MenuLine, 8> kChoices = {{
+constexpr std::array<kit::PlacedText, 8> kChoices = {{
     {9, 14, "<1>  Tally Intake & Output"},
     {44, 14, "<5>  Conversions"},
     {9, 16, "<2>  Drug Dosages"},
@@ -40,10 +34,10 @@ constexpr std::array<MenuLine, 8> kChoices = {{
 // What each digit key runs.
 using Module = void (*)();
 constexpr std::array<Module, 8> kModules = {
-    intake_output::RunPatientCycle,     drug_dosages::ShowDosageMenu,
-    iv_standard::RunStandardFlowRates,  iv_mcg_kg_min::RunMcgKgMinFlowRates,
-    conversions::ShowConversions,       body_weight::RunDesirableBodyWeight,
-    enteral::RunEnteralFeedings,        notes::ShowNotes,
+    intake_output::RunPatientCycle,    drug_dosages::ShowDosageMenu,
+    iv_standard::RunStandardFlowRates, iv_mcg_kg_min::RunMcgKgMinFlowRates,
+    conversions::ShowConversions,      body_weight::RunDesirableBodyWeight,
+    enteral::RunEnteralFeedings,       notes::ShowNotes,
 };
 
 void DrawFrame() {
@@ -76,7 +70,7 @@ void DrawChoices() {
   kit::YellowOnBlue();
   const std::string block(63, ' ');
   for (int row = 14; row <= 20; ++row) WriteAt(9, row, block);
-  for (const MenuLine& line : kChoices) WriteAt(line.column, line.row, line.text);
+  kit::WriteTexts(kChoices);
   kit::WhiteOnRed();
   WriteAt(9, 22, block);
   WriteAt(11, 22, "             Utilities for Clinical Nurses                 ");

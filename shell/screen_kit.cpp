@@ -23,6 +23,14 @@ void WriteAt(int column, int row, std::string_view text) {
   console::WriteText(text);
 }
 
+void WriteTexts(std::span<const PlacedText> texts, int rowsDown) {
+  for (const PlacedText& placed : texts) {
+    if (placed.scheme != nullptr) placed.scheme();
+    WriteAt(placed.column, placed.row + rowsDown, placed.text);
+    if (placed.scheme != nullptr) WhiteOnBlack();
+  }
+}
+
 void ClearFrom(int column, int row) {
   console::MoveCursor(column, row);
   console::ClearToLineEnd();
@@ -70,7 +78,9 @@ void PressAnyKeyBar() {
 }
 
 void ChoiceBar() { ShowPromptBar(kChoiceBarText); }
-void ZeroOrQuitBar() { ShowPromptBar("[ Press <Return> to Enter Zero (0).  Enter <Q> to <Q>uit ]"); }
+void ZeroOrQuitBar() {
+  ShowPromptBar("[ Press <Return> to Enter Zero (0).  Enter <Q> to <Q>uit ]");
+}
 void ZeroCorrectOrQuitBar() {
   ShowPromptBar("[ Press <Return> to Enter Zero.  Enter <C> to <C>orrect, <Q> to Quit ]");
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -66,14 +67,25 @@ std::string& DoseUnit();
 
 // Writes a text at a position, in the colours in force.
 void WriteAt(int column, int row, std::string_view text);
+// A text of a screen at its column and row, in a colour scheme of its own or,
+// without one, in the colours in force.
+struct PlacedText {
+  int column;
+  int row;
+  const char* text;
+  void (*scheme)() = nullptr;
+};
+// Writes the texts in order, each `rowsDown` rows below its own row. A text in
+// a scheme of its own is followed by WhiteOnBlack.
+void WriteTexts(std::span<const PlacedText> texts, int rowsDown = 0);
+
 // Blanks a row from a column to its end, and leaves the cursor at that column.
 void ClearFrom(int column, int row);
 // A text between two edge characters, at a position: a box's side, top or bottom
 // ("\xB3 text \xB3", corner, rule, corner).
 void WriteFramedRow(int column, int row, char left, std::string_view text, char right);
 // A text between two bars of the same character, "\xB3 text \xB3" or "\xBA text \xBA".
-void WriteBarredRow(int column, int row, std::string_view text,
-                    char bar = glyph::kSingleVertical);
+void WriteBarredRow(int column, int row, std::string_view text, char bar = glyph::kSingleVertical);
 
 // Colour schemes: each sets the text colour (blink off), then the background.
 void WhiteOnMagenta();
