@@ -10,7 +10,7 @@
 
 #include <cstddef>
 
-#include "bench/terminal_screen.h"
+#include "bench/screen.h"
 
 namespace bench {
 

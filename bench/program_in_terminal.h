@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "bench/terminal_screen.h"
+#include "bench/screen.h"
 
 namespace bench {
 

@@ -31,7 +31,6 @@
 
 #include "bench/paint_bound.h"
 #include "bench/program_in_terminal.h"
-#include "bench/terminal_screen.h"
 
 namespace {
 

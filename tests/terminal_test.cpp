@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/terminal_model.h"
+
 namespace {
 
 constexpr std::string_view kF10 = "\x1b[21~";
@@ -49,182 +51,10 @@ Settings SettingsOf(int fd) {
                   std::vector<cc_t>(t.c_cc, t.c_cc + NCCS)};
 }
 
-// What a terminal shows after the program's bytes: enough of one to follow
-// a whole run (cursor moves, erases, colours, UTF-8 text, the size notice),
-// with autowrap off as the program sets it. A resize keeps the cells that
-// still fit and leaves the new ones blank, so a screen that the program does
-// not paint again in full after a resize shows as wrong.
-class ScreenModel {
- public:
-  ScreenModel(int columns, int rows) { Resize(columns, rows); }
-
-  void Resize(int columns, int rows) {
-    std::vector<Cell> cells(static_cast<std::size_t>(columns * rows));
-    for (int row = 1; row <= std::min(rows, rows_); ++row) {
-      for (int column = 1; column <= std::min(columns, columns_); ++column) {
-        cells[static_cast<std::size_t>((row - 1) * columns + column - 1)] = At(column, row);
-      }
-    }
-    cells_ = std::move(cells);
-    columns_ = columns;
-    rows_ = rows;
-    column_ = std::min(column_, columns_);
-    row_ = std::min(row_, rows_);
-  }
-
-  void Feed(std::string_view bytes) {
-    for (const char byte : bytes) Step(static_cast<unsigned char>(byte));
-  }
-
-  // Whether the two show the same: every glyph, the background of every
-  // cell, the colours of every glyph that is not blank, and the cursor.
-  bool LooksLike(const ScreenModel& other) const {
-    if (columns_ != other.columns_ || rows_ != other.rows_) return false;
-    if (column_ != other.column_ || row_ != other.row_) return false;
-    for (std::size_t i = 0; i < cells_.size(); ++i) {
-      const Cell& a = cells_[i];
-      const Cell& b = other.cells_[i];
-      if (a.glyph != b.glyph || a.background != b.background) return false;
-      if (a.glyph != " " && (a.text != b.text || a.blink != b.blink)) return false;
-    }
-    return true;
-  }
-
-  std::string Dump() const {
-    std::string text;
-    for (int row = 1; row <= rows_; ++row) {
-      for (int column = 1; column <= columns_; ++column) text += At(column, row).glyph;
-      text += '\n';
-    }
-    return text;
-  }
-
- private:
-  struct Cell {
-    std::string glyph = " ";
-    int text = 39;
-    int background = 49;
-    bool blink = false;
-  };
-
-  Cell& At(int column, int row) {
-    return cells_[static_cast<std::size_t>((row - 1) * columns_ + column - 1)];
-  }
-  const Cell& At(int column, int row) const {
-    return cells_[static_cast<std::size_t>((row - 1) * columns_ + column - 1)];
-  }
-  Cell Erased() const { return Cell{" ", 39, pen_.background, false}; }
-
-  void Step(unsigned char byte) {
-    if (inSequence_) {
-      sequence_ += static_cast<char>(byte);
-      if (sequence_.size() == 1 && byte != '[') {
-        inSequence_ = false;  // a two-byte escape: nothing the screen shows
-      } else if (sequence_.size() > 1 && byte >= 0x40 && byte <= 0x7E) {
-        inSequence_ = false;
-        Apply(sequence_.substr(1, sequence_.size() - 2), static_cast<char>(byte));
-      }
-      return;
-    }
-    if (!glyph_.empty() || byte >= 0x80) {
-      glyph_ += static_cast<char>(byte);
-      const unsigned char lead = static_cast<unsigned char>(glyph_[0]);
-      const std::size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-      if (glyph_.size() == length) {
-        Print(glyph_);
-        glyph_.clear();
-      }
-      return;
-    }
-    switch (byte) {
-      case 0x1B:
-        inSequence_ = true;
-        sequence_.clear();
-        return;
-      case '\r': column_ = 1; return;
-      case '\n':
-        if (row_ < rows_) ++row_;
-        return;
-      case '\b': column_ = std::max(column_ - 1, 1); return;
-      default:
-        if (byte >= 0x20 && byte < 0x7F) Print(std::string(1, static_cast<char>(byte)));
-        return;
-    }
-  }
-
-  void Print(const std::string& glyph) {
-    At(column_, row_) = Cell{glyph, pen_.text, pen_.background, pen_.blink};
-    if (column_ < columns_) ++column_;
-  }
-
-  void Apply(const std::string& parameterText, char final) {
-    if (!parameterText.empty() && parameterText[0] == '?') {
-      // Switching to the alternate screen or back shows a cleared screen here.
-      if (parameterText == "?1049") {
-        for (Cell& cell : cells_) cell = Cell{};
-      }
-      return;
-    }
-    std::vector<int> parameters{0};
-    for (const char c : parameterText) {
-      if (c == ';') {
-        parameters.push_back(0);
-      } else if (c >= '0' && c <= '9') {
-        parameters.back() = parameters.back() * 10 + (c - '0');
-      }
-    }
-    const auto parameter = [&](std::size_t k) {
-      return k < parameters.size() && parameters[k] > 0 ? parameters[k] : 1;
-    };
-    const int n = parameter(0);
-    switch (final) {
-      case 'H':
-        row_ = std::clamp(parameter(0), 1, rows_);
-        column_ = std::clamp(parameter(1), 1, columns_);
-        return;
-      case 'A': row_ = std::max(row_ - n, 1); return;
-      case 'B': row_ = std::min(row_ + n, rows_); return;
-      case 'C': column_ = std::min(column_ + n, columns_); return;
-      case 'D': column_ = std::max(column_ - n, 1); return;
-      case 'G': column_ = std::clamp(n, 1, columns_); return;
-      case 'J':
-        for (Cell& cell : cells_) cell = Erased();
-        return;
-      case 'K':
-        for (int x = column_; x <= columns_; ++x) At(x, row_) = Erased();
-        return;
-      case 'X':
-        for (int x = column_; x < column_ + n && x <= columns_; ++x) At(x, row_) = Erased();
-        return;
-      case 'm':
-        for (const int code : parameters) Select(code);
-        return;
-      default: return;  // window requests and the like change no cell
-    }
-  }
-
-  void Select(int code) {
-    if (code == 0) {
-      pen_ = Cell{};
-    } else if ((code >= 30 && code <= 37) || (code >= 90 && code <= 97) || code == 39) {
-      pen_.text = code;
-    } else if ((code >= 40 && code <= 47) || code == 49) {
-      pen_.background = code;
-    } else if (code == 5 || code == 25) {
-      pen_.blink = code == 5;
-    }
-  }
-
-  std::vector<Cell> cells_;
-  int columns_ = 0;
-  int rows_ = 0;
-  int column_ = 1;
-  int row_ = 1;
-  Cell pen_;
-  bool inSequence_ = false;
-  std::string sequence_;
-  std::string glyph_;
-};
+// What the terminal shows, followed from the program's bytes. A resize keeps
+// the cells that still fit and leaves the new ones blank, so a screen that the
+// program does not paint again in full after a resize shows as wrong.
+using ScreenModel = terminal_model::TerminalScreen;
 
 struct Options {
   const char* locale = "C.UTF-8";

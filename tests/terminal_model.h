@@ -1,16 +1,17 @@
 // What a user's terminal shows after the bytes the program wrote: a small
-// 80x25 terminal with autowrap off that understands the cursor moves, erases
-// and SGR colours of ANSI terminals, like xterm and tmux. The benchmark reads
-// the screens from it, and the least bytes that could draw them.
+// terminal (80x25 unless sized otherwise) with autowrap off that understands
+// the cursor moves, erases and SGR colours of ANSI terminals, like xterm and
+// tmux, and the switch to and from the alternate screen. The pseudo-terminal
+// tests compare the screens it shows; the benchmark reads them, and the least
+// bytes that could draw them.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace bench {
+namespace terminal_model {
 
 inline constexpr int kColumns = 80;
 inline constexpr int kRows = 25;
@@ -41,10 +42,16 @@ struct Cursor {
 
 class TerminalScreen {
  public:
-  void Feed(std::string_view bytes);
+  explicit TerminalScreen(int columns = kColumns, int rows = kRows) { Resize(columns, rows); }
 
+  void Feed(std::string_view bytes);
+  // The window takes a new size: what still fits stays, new cells are blank.
+  void Resize(int columns, int rows);
+
+  int Columns() const { return columns_; }
+  int Rows() const { return rows_; }
   const ScreenCell& At(int column, int row) const {
-    return cells_[(row - 1) * kColumns + (column - 1)];
+    return cells_[static_cast<std::size_t>((row - 1) * columns_ + (column - 1))];
   }
   const Cursor& CursorNow() const { return cursor_; }
   // The SGR state in force; `penKnown` is false until an SGR 0 reset.
@@ -54,6 +61,11 @@ class TerminalScreen {
   // The characters of a row, blanks included.
   std::string RowText(int row) const;
   bool Shows(std::string_view text) const;
+  // Whether the two show the same: the size, the cursor, every glyph, the
+  // background of every cell, and the colours of every glyph that is not blank.
+  bool LooksLike(const TerminalScreen& other) const;
+  // Every row, for a failure message.
+  std::string Dump() const;
 
   std::size_t Bells() const { return bells_; }
   // Bytes of mode settings (ESC [ ? ... h or l): terminal set-up, no drawing.
@@ -63,7 +75,9 @@ class TerminalScreen {
   const std::vector<std::string>& Faults() const { return faults_; }
 
  private:
-  ScreenCell& At(int column, int row) { return cells_[(row - 1) * kColumns + (column - 1)]; }
+  ScreenCell& At(int column, int row) {
+    return cells_[static_cast<std::size_t>((row - 1) * columns_ + (column - 1))];
+  }
   void Step(unsigned char byte);
   void Print(std::string glyph);
   void Apply(char final, const std::vector<int>& parameters);
@@ -71,7 +85,9 @@ class TerminalScreen {
   void Erase(int column, int row);
   void Fault(std::string what);
 
-  std::array<ScreenCell, kColumns * kRows> cells_{};
+  std::vector<ScreenCell> cells_;
+  int columns_ = 0;
+  int rows_ = 0;
   Cursor cursor_;
   Pen pen_;
   bool penKnown_ = false;
@@ -87,4 +103,4 @@ class TerminalScreen {
   std::size_t utf8Length_ = 0;
 };
 
-}  // namespace bench
+}  // namespace terminal_model

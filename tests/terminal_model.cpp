@@ -1,21 +1,53 @@
-#include "bench/terminal_screen.h"
+#include "tests/terminal_model.h"
 
 #include <algorithm>
 
-namespace bench {
+namespace terminal_model {
 
 void TerminalScreen::Feed(std::string_view bytes) {
   for (const char byte : bytes) Step(static_cast<unsigned char>(byte));
 }
 
+void TerminalScreen::Resize(int columns, int rows) {
+  std::vector<ScreenCell> cells(static_cast<std::size_t>(columns * rows));
+  for (int row = 1; row <= std::min(rows, rows_); ++row) {
+    for (int column = 1; column <= std::min(columns, columns_); ++column) {
+      cells[static_cast<std::size_t>((row - 1) * columns + column - 1)] = At(column, row);
+    }
+  }
+  cells_ = std::move(cells);
+  columns_ = columns;
+  rows_ = rows;
+  cursor_.column = std::min(cursor_.column, columns_);
+  cursor_.row = std::min(cursor_.row, rows_);
+}
+
 std::string TerminalScreen::RowText(int row) const {
   std::string text;
-  for (int column = 1; column <= kColumns; ++column) text += At(column, row).glyph;
+  for (int column = 1; column <= columns_; ++column) text += At(column, row).glyph;
+  return text;
+}
+
+bool TerminalScreen::LooksLike(const TerminalScreen& other) const {
+  if (columns_ != other.columns_ || rows_ != other.rows_) return false;
+  if (cursor_.column != other.cursor_.column || cursor_.row != other.cursor_.row) return false;
+  for (std::size_t i = 0; i < cells_.size(); ++i) {
+    const ScreenCell& a = cells_[i];
+    const ScreenCell& b = other.cells_[i];
+    if (a.glyph != b.glyph || a.pen.background != b.pen.background) return false;
+    if (!a.Blank() && (a.pen.text != b.pen.text || a.pen.blink != b.pen.blink)) return false;
+  }
+  return true;
+}
+
+std::string TerminalScreen::Dump() const {
+  std::string text;
+  for (int row = 1; row <= rows_; ++row) text += RowText(row) + '\n';
   return text;
 }
 
 bool TerminalScreen::Shows(std::string_view text) const {
-  for (int row = 1; row <= kRows; ++row) {
+  for (int row = 1; row <= rows_; ++row) {
     if (RowText(row).find(text) != std::string::npos) return true;
   }
   return false;
@@ -43,6 +75,8 @@ void TerminalScreen::Step(unsigned char byte) {
         state_ = State::kGround;
         if (!sequence_.empty() && sequence_[0] == '?') {
           modeBytes_ += sequence_.size() + 3;  // ESC, [ and the final byte
+          // The alternate screen, entered or left, shows cleared here.
+          if (sequence_ == "?1049") std::fill(cells_.begin(), cells_.end(), ScreenCell{});
           return;
         }
         std::vector<int> parameters{-1};
@@ -90,8 +124,8 @@ void TerminalScreen::Step(unsigned char byte) {
     cursor_.column = 1;
     cursor_.columnKnown = true;
   } else if (byte == '\n') {
-    if (cursor_.row == kRows) Fault("LF on the bottom row scrolls");
-    cursor_.row = std::min(cursor_.row + 1, kRows);
+    if (cursor_.row == rows_) Fault("LF on the bottom row scrolls");
+    cursor_.row = std::min(cursor_.row + 1, rows_);
   } else if (byte == '\b') {
     if (!cursor_.columnKnown) Fault("BS with the column unknown");
     cursor_.column = std::max(cursor_.column - 1, 1);
@@ -108,7 +142,7 @@ void TerminalScreen::Step(unsigned char byte) {
 void TerminalScreen::Print(std::string glyph) {
   if (!cursor_.columnKnown || !cursor_.rowKnown) Fault("printing with the cursor unknown");
   At(cursor_.column, cursor_.row) = ScreenCell{std::move(glyph), pen_};
-  if (cursor_.column < kColumns) {
+  if (cursor_.column < columns_) {
     ++cursor_.column;
   } else {
     cursor_.columnKnown = false;  // autowrap is off: the cursor stays, on most terminals
@@ -131,23 +165,23 @@ void TerminalScreen::Apply(char final, const std::vector<int>& parameters) {
   switch (final) {
     case 'H':
     case 'f':
-      cursor_.row = std::clamp(parameter(0), 1, kRows);
-      cursor_.column = std::clamp(parameter(1), 1, kColumns);
+      cursor_.row = std::clamp(parameter(0), 1, rows_);
+      cursor_.column = std::clamp(parameter(1), 1, columns_);
       cursor_.rowKnown = cursor_.columnKnown = true;
       return;
     case 'G':
-      cursor_.column = std::clamp(n, 1, kColumns);
+      cursor_.column = std::clamp(n, 1, columns_);
       cursor_.columnKnown = true;
       return;
     case 'd':
-      cursor_.row = std::clamp(n, 1, kRows);
+      cursor_.row = std::clamp(n, 1, rows_);
       cursor_.rowKnown = true;
       return;
     case 'A': cursor_.row = std::max(cursor_.row - n, 1); return;
-    case 'B': cursor_.row = std::min(cursor_.row + n, kRows); return;
+    case 'B': cursor_.row = std::min(cursor_.row + n, rows_); return;
     case 'C':
       needColumn("CUF");
-      cursor_.column = std::min(cursor_.column + n, kColumns);
+      cursor_.column = std::min(cursor_.column + n, columns_);
       return;
     case 'D':
       needColumn("CUB");
@@ -155,8 +189,8 @@ void TerminalScreen::Apply(char final, const std::vector<int>& parameters) {
       return;
     case 'J': {
       const int mode = std::max(parameters[0], 0);
-      for (int row = 1; row <= kRows; ++row) {
-        for (int column = 1; column <= kColumns; ++column) {
+      for (int row = 1; row <= rows_; ++row) {
+        for (int column = 1; column <= columns_; ++column) {
           const bool before = row < cursor_.row || (row == cursor_.row && column < cursor_.column);
           if (mode == 2 || (mode == 0 && !before) || (mode == 1 && before)) Erase(column, row);
         }
@@ -166,7 +200,7 @@ void TerminalScreen::Apply(char final, const std::vector<int>& parameters) {
     case 'K': {
       needColumn("EL");
       const int mode = std::max(parameters[0], 0);
-      for (int column = 1; column <= kColumns; ++column) {
+      for (int column = 1; column <= columns_; ++column) {
         if (mode == 2 || (mode == 0 && column >= cursor_.column) ||
             (mode == 1 && column <= cursor_.column))
           Erase(column, cursor_.row);
@@ -175,7 +209,7 @@ void TerminalScreen::Apply(char final, const std::vector<int>& parameters) {
     }
     case 'X':
       needColumn("ECH");
-      for (int column = cursor_.column; column < cursor_.column + n && column <= kColumns; ++column)
+      for (int column = cursor_.column; column < cursor_.column + n && column <= columns_; ++column)
         Erase(column, cursor_.row);
       return;
     case 'm': Select(parameters); return;
@@ -209,4 +243,4 @@ void TerminalScreen::Select(const std::vector<int>& parameters) {
   }
 }
 
-}  // namespace bench
+}  // namespace terminal_model
