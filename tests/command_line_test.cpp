@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "child_process.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -54,50 +56,6 @@ TerminalSettings SettingsOf(int fd) {
   TerminalSettings settings{t.c_iflag, t.c_oflag, t.c_cflag, t.c_lflag, {}};
   std::copy(std::begin(t.c_cc), std::end(t.c_cc), settings.characters.begin());
   return settings;
-}
-
-// Reads both pipes to their end, or until the deadline.
-void Collect(int outputFd, int errorFd, Outcome& run, Clock::time_point deadline) {
-  std::array<pollfd, 2> fds{{{outputFd, POLLIN, 0}, {errorFd, POLLIN, 0}}};
-  std::array<std::string*, 2> sinks{&run.output, &run.errors};
-  int open = 2;
-  while (open > 0) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return;
-    if (poll(fds.data(), fds.size(), static_cast<int>(left)) < 0 && errno != EINTR) return;
-    for (std::size_t i = 0; i < fds.size(); ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      char buffer[4096];
-      const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
-      if (got > 0) {
-        sinks[i]->append(buffer, static_cast<std::size_t>(got));
-      } else if (got == 0 || errno != EINTR) {
-        fds[i].fd = -1;
-        --open;
-      }
-    }
-  }
-}
-
-// Reaps the child, killing it at the deadline.
-void Reap(pid_t pid, Outcome& run, Clock::time_point deadline) {
-  int waitStatus = 0;
-  for (;;) {
-    const pid_t done = waitpid(pid, &waitStatus, WNOHANG);
-    if (done == pid) {
-      run.ended = true;
-      break;
-    }
-    if (Clock::now() >= deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &waitStatus, 0);
-      break;
-    }
-    pollfd none{-1, 0, 0};
-    poll(&none, 1, 5);  // a short wait between looks, not a pause of the program's
-  }
-  run.status = run.ended && WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
 }
 
 // Runs the built program with the given arguments; standard output and error
@@ -151,8 +109,10 @@ Outcome RunProgram(const std::vector<std::string>& arguments, Where where,
   close(errorPipe[1]);
   if (outputFile >= 0) close(outputFile);
   if (slave < 0) close(input);
-  Collect(outputPipe[0], errorPipe[0], run, deadline);
-  Reap(pid, run, deadline);
+  child_process::ReadToEnd(outputPipe[0], errorPipe[0], run.output, run.errors, deadline);
+  int waitStatus = 0;
+  run.ended = child_process::Reap(pid, deadline, waitStatus);
+  run.status = run.ended && WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
   close(outputPipe[0]);
   close(errorPipe[0]);
 

@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
+
 extern char** environ;
 
 namespace {
@@ -111,22 +113,6 @@ pid_t Spawn(std::vector<std::string> argv, int outputFd, int errorFd) {
   return pid;
 }
 
-// Waits for the child until the deadline; past it the child is killed. Either
-// way it is reaped. Returns whether it ended by itself, and its wait status.
-bool Reap(pid_t pid, Clock::time_point deadline, int& waitStatus) {
-  for (;;) {
-    const pid_t done = waitpid(pid, &waitStatus, WNOHANG);
-    if (done == pid) return true;
-    if (done < 0 && errno != EINTR) return false;
-    if (Clock::now() >= deadline) break;
-    std::this_thread::sleep_for(5ms);
-  }
-  kill(pid, SIGKILL);
-  while (waitpid(pid, &waitStatus, 0) < 0 && errno == EINTR) {
-  }
-  return false;
-}
-
 // Runs a command to its end, collecting what it writes, killing it at the deadline.
 CommandResult RunCommand(const std::vector<std::string>& argv,
                          std::chrono::milliseconds timeout = kCommandTimeout) {
@@ -143,31 +129,14 @@ CommandResult RunCommand(const std::vector<std::string>& argv,
   const pid_t pid = Spawn(argv, outputPipe[1], errorPipe[1]);
   close(outputPipe[1]);
   close(errorPipe[1]);
-  std::array<pollfd, 2> fds{{{outputPipe[0], POLLIN, 0}, {errorPipe[0], POLLIN, 0}}};
-  std::array<std::string*, 2> sinks{&result.output, &result.errors};
-  int open = pid > 0 ? 2 : 0;
-  while (open > 0) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) break;
-    if (poll(fds.data(), fds.size(), static_cast<int>(left)) < 0 && errno != EINTR) break;
-    for (std::size_t i = 0; i < fds.size(); ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      char buffer[4096];
-      const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
-      if (got > 0) {
-        sinks[i]->append(buffer, static_cast<std::size_t>(got));
-      } else if (got == 0 || errno != EINTR) {
-        fds[i].fd = -1;  // poll skips a negative descriptor
-        --open;
-      }
-    }
+  if (pid > 0) {
+    child_process::ReadToEnd(outputPipe[0], errorPipe[0], result.output, result.errors, deadline);
   }
   close(outputPipe[0]);
   close(errorPipe[0]);
   if (pid <= 0) return result;
   int waitStatus = 0;
-  result.finished = Reap(pid, deadline, waitStatus);
+  result.finished = child_process::Reap(pid, deadline, waitStatus);
   if (WIFEXITED(waitStatus)) result.status = WEXITSTATUS(waitStatus);
   return result;
 }
@@ -412,7 +381,7 @@ class TmuxServer {
       EndPane();
       Run({"kill-server"});
       int waitStatus = 0;
-      Reap(serverPid_, Clock::now() + kCommandTimeout, waitStatus);
+      child_process::Reap(serverPid_, Clock::now() + kCommandTimeout, waitStatus);
     }
     if (!directory_.empty()) {
       std::error_code ignored;
