@@ -176,6 +176,24 @@ struct ResultCase {
   std::map<int, std::string> rows;
 };
 
+// Each case's result screen: its rows, the blue rule, the blank rows between,
+// the bar, and no bell on the way.
+template <std::size_t N>
+void ExpectResults(const ResultCase (&cases)[N], int ruleRow,
+                   std::initializer_list<int> blankRows) {
+  for (const ResultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedConsole run;
+    Start(run, c.steps);
+    const Frame& result = run.Frames().back();
+    for (const auto& [row, text] : c.rows) EXPECT_EQ(RowText(result, row), text) << "row " << row;
+    EXPECT_EQ(RowText(result, ruleRow), kBlueRule);
+    for (const int row : blankRows) EXPECT_EQ(RowText(result, row), "");
+    EXPECT_EQ(RowText(result, 24), kPressAnyKey);
+    EXPECT_EQ(run.Bells(), 0);
+  }
+}
+
 TEST_F(StandardFlowRates, VolumeDeterminedResults) {
   const ResultCase cases[] = {
       {"1000 ml over 8 hours at 15 gtt/ml: 31.25 drops shown as 31",
@@ -221,17 +239,7 @@ TEST_F(StandardFlowRates, VolumeDeterminedResults) {
         {9, "Flow Rate                   :  494 ml/hr"},
         {11, "Number of Drops Per Minute  :  103 gtt/min"}}},
   };
-  for (const ResultCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScriptedConsole run;
-    Start(run, c.steps);
-    const Frame& result = run.Frames().back();
-    for (const auto& [row, text] : c.rows) EXPECT_EQ(RowText(result, row), text) << "row " << row;
-    EXPECT_EQ(RowText(result, 7), kBlueRule);
-    for (const int row : {2, 4, 6, 8, 10, 12, 13, 23}) EXPECT_EQ(RowText(result, row), "");
-    EXPECT_EQ(RowText(result, 24), kPressAnyKey);
-    EXPECT_EQ(run.Bells(), 0);
-  }
+  ExpectResults(cases, 7, {2, 4, 6, 8, 10, 12, 13, 23});
 }
 
 TEST_F(StandardFlowRates, WeightDeterminedResults) {
@@ -277,17 +285,7 @@ TEST_F(StandardFlowRates, WeightDeterminedResults) {
         {13, "Flow Rate                   :  2000 ml/hr"},
         {15, "Number of Drops Per Minute  :  500 gtt/min"}}},
   };
-  for (const ResultCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScriptedConsole run;
-    Start(run, c.steps);
-    const Frame& result = run.Frames().back();
-    for (const auto& [row, text] : c.rows) EXPECT_EQ(RowText(result, row), text) << "row " << row;
-    EXPECT_EQ(RowText(result, 11), kBlueRule);
-    for (const int row : {2, 4, 6, 8, 10, 12, 14, 16, 23}) EXPECT_EQ(RowText(result, row), "");
-    EXPECT_EQ(RowText(result, 24), kPressAnyKey);
-    EXPECT_EQ(run.Bells(), 0);
-  }
+  ExpectResults(cases, 11, {2, 4, 6, 8, 10, 12, 14, 16, 23});
 }
 
 TEST_F(StandardFlowRates, ResultScreenColoursAndTheWayBack) {
