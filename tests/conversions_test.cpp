@@ -33,14 +33,8 @@ const std::string kBelowAbsoluteZero = "This temperature is below absolute zero.
 const std::string kDenominatorPrompt = "Enter the denominator of the fractional grain:  gr  1 / ";
 
 // A row given as texts at columns, blanks elsewhere, trailing blanks dropped.
-struct Placed {
-  int column;
-  std::string text;
-};
-std::string RowOf(std::initializer_list<Placed> texts) {
-  std::string row(80, ' ');
-  for (const Placed& p : texts) row.replace(p.column - 1, p.text.size(), p.text);
-  return Trimmed(row);
+std::string RowOf(std::initializer_list<script::Placed> texts) {
+  return Trimmed(script::RowOf(texts));
 }
 
 // Every row of a screen, rows[1] to rows[25]; rows not named are blank.

@@ -17,16 +17,7 @@ using script::kWhiteOnMagenta;
 using script::kWhiteOnRed;
 using script::kYellowOnBlue;
 
-// An 80-character row built from texts placed at columns.
-struct Placed {
-  int column;
-  std::string text;
-};
-std::string RowOf(std::initializer_list<Placed> texts) {
-  std::string row(80, ' ');
-  for (const Placed& p : texts) row.replace(p.column - 1, p.text.size(), p.text);
-  return row;
-}
+using script::RowOf;
 
 const std::string kSide = "\xBA";
 const std::string kBoxInside = "\xB3" + std::string(28, ' ') + "\xB3";

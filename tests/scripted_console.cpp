@@ -85,6 +85,12 @@ std::string Trimmed(std::string text) {
   return text;
 }
 
+std::string RowOf(std::initializer_list<Placed> texts) {
+  std::string row(console::kColumns, ' ');
+  for (const Placed& p : texts) row.replace(p.column - 1, p.text.size(), p.text);
+  return row;
+}
+
 std::string RowText(const console::Frame& frame, int row) { return Trimmed(Row(frame, row)); }
 
 std::map<int, std::string> ScreenRows(const console::Frame& frame) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -108,6 +109,12 @@ std::string Text(const console::Frame& frame, int column, int row, int length);
 console::Attribute AttributeAt(int column, int row);
 // The row with trailing blanks removed.
 std::string Trimmed(std::string text);
+// An 80-character row built from texts placed at columns, blanks elsewhere.
+struct Placed {
+  int column;
+  std::string text;
+};
+std::string RowOf(std::initializer_list<Placed> texts);
 // A row of a frame with trailing blanks removed.
 std::string RowText(const console::Frame& frame, int row);
 // Every row of a frame that is not blank, trimmed, by row number: a whole
