@@ -197,8 +197,11 @@ void ShowSubtotal(const FluidSheet& sheet) {
   SheetTally& tally = TallyOf(sheet);
   const int row = SubtotalRow(sheet);
   for (;;) {
-    tally.subtotal = 0;
-    for (int item = 0; item < sheet.itemCount; ++item) tally.subtotal += tally.volumes[item];
+    Real sum = 0;
+    for (int item = 0; item < sheet.itemCount; ++item) sum += tally.volumes[item];
+    // At the precision of a Real, so that sheets of equal typed volumes give
+    // equal sub-totals and a balance of exactly 0.
+    tally.subtotal = entry::AtRealPrecision(sum);
 
     kit::WhiteOnBlack();
     WriteAt(kLabelColumn, row, sheet.subtotalLabel);
@@ -332,7 +335,9 @@ void ShowSummary() {
   const Real urine = output.volumes[0];
   const Real ngDrainage = output.volumes[1];
   const Real bloodLoss = output.volumes[5];
-  const Real balance = intake.subtotal - output.subtotal;
+  // The balance too, at the precision of a Real: a deficit as small as a volume
+  // can be typed still counts, the binary digits beyond that precision do not.
+  const Real balance = entry::AtRealPrecision(intake.subtotal - output.subtotal);
   const Real bloodNet = blood - bloodLoss;
   const Real ngNet = ngIrrigant - ngDrainage;
   const Real bladderNet = bladderIrrigant - urine;

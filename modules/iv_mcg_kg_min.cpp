@@ -73,8 +73,10 @@ void RunMcgKgMinFlowRates() {
   const Real c = b * solutionVolume;
   const Real microdropRate = c / a;
   // Every value is above 0, so dropping the fraction of rate + 0.5 rounds to
-  // the nearest whole microdrop, a half going up.
-  const Real shownMicrodropRate = entry::WholePart(microdropRate + 0.5);
+  // the nearest whole microdrop, a half going up. The rate is first taken at
+  // the precision of a Real: a quotient that is a half in decimals can fall
+  // short of it in binary (0.3 x 16.67 x 250 / (6 x 16.67) gives 12.499...98).
+  const Real shownMicrodropRate = entry::WholePart(entry::AtRealPrecision(microdropRate) + 0.5);
 
   kit::ShowResult({
       {"Volume of I.V. Solution    :  ", FixedText(solutionVolume, 0), " ml"},

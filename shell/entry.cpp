@@ -146,29 +146,55 @@ ParsedInteger ParseInteger(std::string_view text) {
 
 Real WholePart(Real value) { return std::trunc(value); }
 
+namespace {
+
+// A magnitude's first 11 significant digits, the digit at index i having the
+// place value 10^(exponent - i).
+struct SignificantDigits {
+  std::string digits;
+  int exponent = 0;
+};
+
+// The magnitude is printed to its exact decimal expansion (no double has more
+// significant digits than kExactDigits) and cut by hand, an exact half going
+// up: printed straight to 11 digits, an exact half would go to the even digit,
+// and 1234567890.25 would show with one decimal as 1234567890.2.
+SignificantDigits ToSignificantDigits(Real magnitude) {
+  char expansion[kExactDigits + 16];
+  std::snprintf(expansion, sizeof expansion, "%.*e", kExactDigits - 1, magnitude);
+  SignificantDigits result{std::string(1, expansion[0]), 0};
+  result.digits.append(expansion + 2, kSignificantDigits - 1);
+  result.exponent = std::atoi(std::strchr(expansion, 'e') + 1);
+  if (expansion[kSignificantDigits + 1] >= '5' && IncrementDigits(result.digits)) {
+    // All nines went up to a power of ten: one place higher, still 11 digits.
+    result.digits.insert(result.digits.begin(), '1');
+    result.digits.pop_back();
+    ++result.exponent;
+  }
+  return result;
+}
+
+}  // namespace
+
+Real AtRealPrecision(Real value) {
+  if (!std::isfinite(value) || value == 0) return value;
+  const SignificantDigits cut = ToSignificantDigits(std::fabs(value));
+  const std::string number =
+      cut.digits + "e" + std::to_string(cut.exponent - (kSignificantDigits - 1));
+  const Real magnitude = std::strtod(number.c_str(), nullptr);
+  return value < 0 ? -magnitude : magnitude;
+}
+
 std::string FixedText(Real value, int decimals) {
   decimals = std::clamp(decimals, 0, kMaximumDecimals);
   if (!std::isfinite(value) || std::fabs(value) > kRealMax) return std::string(kOverflowText);
 
-  // The value to 11 significant digits: digit i has the place value 10^(exponent - i).
-  // The magnitude is printed to its exact decimal expansion (no double has more
-  // significant digits than kExactDigits) and cut by hand, an exact half going
-  // up: printed straight to 11 digits, an exact half would go to the even digit,
-  // and 1234567890.25 would show with one decimal as 1234567890.2.
-  char expansion[kExactDigits + 16];
-  std::snprintf(expansion, sizeof expansion, "%.*e", kExactDigits - 1, std::fabs(value));
-  std::string significant(1, expansion[0]);
-  significant.append(expansion + 2, kSignificantDigits - 1);
-  int exponent = std::atoi(std::strchr(expansion, 'e') + 1);
-  if (expansion[kSignificantDigits + 1] >= '5' && IncrementDigits(significant)) {
-    // All nines went up to a power of ten: one place higher, still 11 digits.
-    significant.insert(significant.begin(), '1');
-    significant.pop_back();
-    ++exponent;
-  }
+  // The value to 11 significant digits first.
+  const SignificantDigits significant = ToSignificantDigits(std::fabs(value));
+  const int exponent = significant.exponent;
   const auto digitAt = [&](int place) {
     const int i = exponent - place;
-    return (i >= 0 && i < kSignificantDigits) ? significant[i] : '0';
+    return (i >= 0 && i < kSignificantDigits) ? significant.digits[i] : '0';
   };
 
   // Every place from the highest (at least the units) down to the last decimal,

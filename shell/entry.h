@@ -42,6 +42,12 @@ Real WholePart(Real value);
 // Whole numbers the program keeps in 16 bits.
 constexpr bool FitsInSixteenBits(long value) { return value >= -32768 && value <= 32767; }
 
+// The Real nearest to the value taken to 11 significant digits, a half going
+// away from zero, as the fixed-point text takes it. A sum of typed decimals is
+// kept so before it is compared: 120.1 + 240.2 then equals 360.3 exactly, where
+// the binary sum falls short of it by 6e-14.
+Real AtRealPrecision(Real value);
+
 // The fixed-point text of a Real with `decimals` decimals (0 to 11): the value
 // taken to 11 significant digits, then rounded to the decimals, a half going
 // away from zero; "-" for any negative value, also one that rounds to zero.

@@ -144,6 +144,12 @@ TEST(McgKgMinFlowRates, Results) {
        {{3, "Weight of Drug in Solution :  4.0 Mg"},
         {5, "Dosage Ordered             :  0.5 Mcg/Kg/Min"},
         {11, "Flow Rate                  :  13 Microdrops per Minute"}}},
+      {"a half that the binary quotient misses by 2e-15 still goes up",
+       'k',
+       "16.67",
+       {"250", "6", ".3"},
+       // 0.3 x 16.67 x 250 / (6 x 16.67) = 12.5
+       {{11, "Flow Rate                  :  13 Microdrops per Minute"}}},
       {"a drug weight typed .5",
        'k',
        "70",
