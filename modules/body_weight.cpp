@@ -147,17 +147,17 @@ void RunDesirableBodyWeight() {
   const std::int16_t height = AskHeight();
 
   if (const NoDataRule* rule = NoDataFor(sex, height)) {
-    kit::ShowResult({ResultLine{std::string(kNoDataOpening) + rule->text, {}, {}}});
+    kit::ShowResult({ResultLine::Sentence(std::string(kNoDataOpening) + rule->text)});
     return;
   }
 
   const WeightRow& row = sex.rows[static_cast<std::size_t>(height - sex.rows.front().height)];
   kit::ShowResult({
-      ResultLine{"Sex                       :  ", sex.text, {}},
-      ResultLine{"Height                    :  ", entry::FixedText(height, 0), " inches"},
+      ResultLine{"Sex", sex.text},
+      ResultLine{"Height", kit::Figure{static_cast<entry::Real>(height), 0}, "inches"},
       kit::BlueRule(),
-      ResultLine{"Average Ideal Body Weight :  ", row.average, " pounds"},
-      ResultLine{"Desirable Weight Range    :  ", row.range, " pounds"},
+      ResultLine{"Average Ideal Body Weight", row.average, "pounds"},
+      ResultLine{"Desirable Weight Range", row.range, "pounds"},
   });
 }
 

@@ -76,7 +76,7 @@ std::string ResultText(const Figures& values, const ResultLayout& layout) {
 
 // The result line at row 1 of a cleared screen, then the wait for a key.
 void ShowResultLine(std::string line) {
-  kit::ShowResult({kit::ResultLine{std::move(line), {}, {}, nullptr}});
+  kit::ShowResult({kit::ResultLine::Sentence(std::move(line))});
 }
 
 template <typename Table>

@@ -19,7 +19,9 @@ namespace glyph = screen_kit::glyph;
 using entry::FixedText;
 using entry::Reader;
 using entry::Real;
+using screen_kit::Figure;
 using screen_kit::ResultLine;
+using screen_kit::TwoFigures;
 using screen_kit::WriteAt;
 
 using unit_factors::kCentimetersPerInch;
@@ -125,10 +127,10 @@ void SolidDosage() {
       "Enter Number of " + unit + " of Drug Contained in 1 Tablet: ", Reader::kDirectReal);
   const Real tablets = ordered / perTablet;
   kit::ShowResult({
-      {"Dosage Ordered            :  ", FixedText(ordered, 2), " " + unit},
-      {"Each Tablet Contains      :  ", FixedText(perTablet, 2), " " + unit},
+      {"Dosage Ordered", Figure{ordered, 2}, unit},
+      {"Each Tablet Contains", Figure{perTablet, 2}, unit},
       kit::BlueRule(),
-      {"Number of Tablets to Give :  ", FixedText(tablets, 2), ""},
+      {"Number of Tablets to Give", Figure{tablets, 2}},
   });
 }
 
@@ -177,17 +179,16 @@ void LiquidDosage() {
       "Enter Number of " + unit + " of Drug Ordered by Physician: ", Reader::kEntryLine);
   const Real volumeToGive = ordered / concentration;
 
-  const ResultLine orderedLine{"Dosage Ordered             :  ", FixedText(ordered, 2), " " + unit};
-  const ResultLine concentrationLine{"Concentration              :  ", FixedText(concentration, 2),
-                                     " " + unit + " per ml"};
-  const ResultLine answerLine{"Volume of Solution to Give :  ", FixedText(volumeToGive, 2), " ml"};
+  const ResultLine orderedLine{"Dosage Ordered", Figure{ordered, 2}, unit};
+  const ResultLine concentrationLine{"Concentration", Figure{concentration, 2}, unit + " per ml"};
+  const ResultLine answerLine{"Volume of Solution to Give", Figure{volumeToGive, 2}, "ml"};
   if (perMlGiven) {
     kit::ShowResult({orderedLine, concentrationLine, kit::BlueRule(), answerLine});
   } else {
     kit::ShowResult({
         orderedLine,
-        {"Total Weight of Drug       :  ", FixedText(totalAmount, 2), " " + unit},
-        {"Total Volume of Solution   :  ", FixedText(totalVolume, 2), " ml"},
+        {"Total Weight of Drug", Figure{totalAmount, 2}, unit},
+        {"Total Volume of Solution", Figure{totalVolume, 2}, "ml"},
         concentrationLine,
         kit::BlueRule(),
         answerLine,
@@ -250,16 +251,17 @@ void ChildrensDosage() {
   // A child's dose is never more than the adult's.
   if (childDose > adultDose) childDose = adultDose;
 
-  kit::ShowResult({
-      {"Height of Child    :  ",
-       FixedText(child.centimeters, 1) + " cm or " + FixedText(child.inches, 2), " inches"},
-      {"Weight of Child    :  ",
-       FixedText(child.kilograms, 2) + " Kg or " + FixedText(child.pounds, 2), " pounds"},
-      {"Body Surface Area  :  ", FixedText(area, 3), " square meters"},
-      {"Usual Adult Dose   :  ", FixedText(adultDose, 0), " Mg"},
-      kit::BlueRule(),
-      {"Child's Dose       :  ", FixedText(childDose, 0), " Mg"},
-  });
+  kit::ShowResult(
+      {
+          {"Height of Child", TwoFigures{{child.centimeters, 1}, "cm", {child.inches, 2}},
+           "inches"},
+          {"Weight of Child", TwoFigures{{child.kilograms, 2}, "Kg", {child.pounds, 2}}, "pounds"},
+          {"Body Surface Area", Figure{area, 3}, "square meters"},
+          {"Usual Adult Dose", Figure{adultDose, 0}, "Mg"},
+          kit::BlueRule(),
+          {"Child's Dose", Figure{childDose, 0}, "Mg"},
+      },
+      {.labelWidth = 19});
 }
 
 // Mg/kg/day dosage.
@@ -284,14 +286,16 @@ void MgPerKgPerDayDosage() {
   const Real totalPerDay = daily * weight.kilograms;
   const Real perDose = totalPerDay / static_cast<Real>(doses);
 
-  kit::ShowResult({
-      {"Person's Weight           :  ", PatientWeightText(weight), " pounds"},
-      {"Dosage of Drug            :  ", FixedText(daily, 1), " Mg/Kg/Day"},
-      {"Total Mg Per Day          :  ", FixedText(totalPerDay, 0), ""},
-      {"Number of Doses Per Day   :  ", std::to_string(doses), ""},
-      kit::BlueRule(),
-      {"Each Dose Will Be         :  ", FixedText(perDose, 0), " Mg"},
-  });
+  kit::ShowResult(
+      {
+          {"Person's Weight", PatientWeightFigures(weight), "pounds"},
+          {"Dosage of Drug", Figure{daily, 1}, "Mg/Kg/Day"},
+          {"Total Mg Per Day", Figure{totalPerDay, 0}},
+          {"Number of Doses Per Day", Figure{static_cast<Real>(doses), 0}},
+          kit::BlueRule(),
+          {"Each Dose Will Be", Figure{perDose, 0}, "Mg"},
+      },
+      {.labelWidth = 26});
 }
 
 constexpr std::array<void (*)(), 4> kCalculations = {
@@ -336,8 +340,8 @@ PatientWeight EnterPatientWeight() {
   return weight;
 }
 
-std::string PatientWeightText(const PatientWeight& weight) {
-  return FixedText(weight.kilograms, 2) + " Kg or " + FixedText(weight.pounds, 2);
+screen_kit::TwoFigures PatientWeightFigures(const PatientWeight& weight) {
+  return {{weight.kilograms, 2}, "Kg", {weight.pounds, 2}};
 }
 
 }  // namespace drug_dosages

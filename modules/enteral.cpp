@@ -101,7 +101,7 @@ void WriteDashedRuleLine() {
   console::BrightenForeground();
 }
 
-ResultLine DashedRule() { return ResultLine{{}, {}, {}, WriteDashedRuleLine}; }
+ResultLine DashedRule() { return ResultLine::Rule(WriteDashedRuleLine); }
 
 // The module's own closing: one key, and the result stays on the screen until
 // the main menu draws itself anew.
@@ -156,7 +156,11 @@ Real AskAmount(const char* prompt) {
                          Signal::kBeep);
 }
 
-std::string Shown(Real value) { return entry::FixedText(value, 0); }
+kit::Figure Whole(Real value) { return kit::Figure{value, 0}; }
+
+// The two result screens align their values in one column, that of the volume
+// screen's longest label.
+constexpr kit::ResultLayout kResultLayout{.closing = ReturnToMainMenuBar, .labelWidth = 33};
 
 void ShowVolumeCalories(const Category& category, const Strength& strength) {
   const Real volume =
@@ -164,13 +168,13 @@ void ShowVolumeCalories(const Category& category, const Strength& strength) {
   const Real calories = (volume * category.density) * strength.factor;
   kit::ShowResult(
       {
-          ResultLine{"Calorie Content of Stock Liquid  :  ", category.text, " cal/ml"},
-          ResultLine{"Strength                         :  ", strength.text, {}},
-          ResultLine{"Volume Patient is to Receive     :  ", Shown(volume), " ml"},
+          ResultLine{"Calorie Content of Stock Liquid", category.text, "cal/ml"},
+          ResultLine{"Strength", strength.text},
+          ResultLine{"Volume Patient is to Receive", Whole(volume), "ml"},
           DashedRule(),
-          ResultLine{"Total Calories in Desired Volume :  ", Shown(calories), {}},
+          ResultLine{"Total Calories in Desired Volume", Whole(calories)},
       },
-      ReturnToMainMenuBar);
+      kResultLayout);
 }
 
 void ShowDailyCalories(const Category& category, const Strength& strength) {
@@ -179,14 +183,14 @@ void ShowDailyCalories(const Category& category, const Strength& strength) {
   const Real calories = (dailyVolume * category.density) * strength.factor;
   kit::ShowResult(
       {
-          ResultLine{"Calorie Content of Stock Liquid  :  ", category.text, " cal/ml"},
-          ResultLine{"Strength                         :  ", strength.text, {}},
-          ResultLine{"Flow Rate                        :  ", Shown(flowRate), " ml/hr"},
-          ResultLine{"Volume Per 24 Hours              :  ", Shown(dailyVolume), " ml"},
+          ResultLine{"Calorie Content of Stock Liquid", category.text, "cal/ml"},
+          ResultLine{"Strength", strength.text},
+          ResultLine{"Flow Rate", Whole(flowRate), "ml/hr"},
+          ResultLine{"Volume Per 24 Hours", Whole(dailyVolume), "ml"},
           DashedRule(),
-          ResultLine{"Calories Per 24 Hours            :  ", Shown(calories), {}},
+          ResultLine{"Calories Per 24 Hours", Whole(calories)},
       },
-      ReturnToMainMenuBar);
+      kResultLayout);
 }
 
 }  // namespace

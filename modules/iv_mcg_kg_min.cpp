@@ -78,14 +78,14 @@ void RunMcgKgMinFlowRates() {
   // short of it in binary (0.3 x 16.67 x 250 / (6 x 16.67) gives 12.499...98).
   const Real shownMicrodropRate = entry::WholePart(entry::AtRealPrecision(microdropRate) + 0.5);
 
+  using kit::Figure;
   kit::ShowResult({
-      {"Volume of I.V. Solution    :  ", FixedText(solutionVolume, 0), " ml"},
-      {"Weight of Drug in Solution :  ", FixedText(drugWeight, 1), " Mg"},
-      {"Dosage Ordered             :  ", FixedText(orderedDose, 1), " Mcg/Kg/Min"},
-      {"Person's Weight            :  ", drug_dosages::PatientWeightText(weight), " pounds"},
+      {"Volume of I.V. Solution", Figure{solutionVolume, 0}, "ml"},
+      {"Weight of Drug in Solution", Figure{drugWeight, 1}, "Mg"},
+      {"Dosage Ordered", Figure{orderedDose, 1}, "Mcg/Kg/Min"},
+      {"Person's Weight", drug_dosages::PatientWeightFigures(weight), "pounds"},
       kit::BlueRule(),
-      {"Flow Rate                  :  ", FixedText(shownMicrodropRate, 0),
-       " Microdrops per Minute"},
+      {"Flow Rate", Figure{shownMicrodropRate, 0}, "Microdrops per Minute"},
   });
 }
 

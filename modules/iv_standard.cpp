@@ -22,6 +22,9 @@ using screen_kit::WriteAt;
 
 constexpr Real kMinutesPerHour = 60;
 constexpr std::size_t kUnitNameLength = 9;
+// Both result screens align their values in one column, that of the weight-
+// determined screen's longest label.
+constexpr kit::ResultLayout kResultLayout{.labelWidth = 28};
 
 // One line of a menu: its key, its row, its text and what choosing it gives.
 template <typename Value>
@@ -176,31 +179,31 @@ void ShowFlowRates(const Infusion& infusion) {
   const Real infusionMinutes = infusion.timeSpan * kMinutesPerHour;
   const Real dropsPerMinute = (infusion.volume * infusion.dropFactor) / infusionMinutes;
 
-  const kit::ResultLine volumeLine{"Volume of I.V. Fluid        :  ", FixedText(infusion.volume, 0),
-                                   " milliliters"};
-  const kit::ResultLine timeSpanLine{
-      "Time Span of Infusion       :  ", FixedText(infusion.timeSpan, 2), " Hours"};
-  const kit::ResultLine dropFactorLine{
-      "Drop Factor                 :  ", FixedText(infusion.dropFactor, 0), " gtt/ml"};
-  const kit::ResultLine flowRateLine{"Flow Rate                   :  ", FixedText(flowRate, 0),
-                                     " ml/hr"};
-  const kit::ResultLine dropsLine{"Number of Drops Per Minute  :  ", FixedText(dropsPerMinute, 0),
-                                  " gtt/min"};
+  using kit::Figure;
+  const kit::ResultLine volumeLine{"Volume of I.V. Fluid", Figure{infusion.volume, 0},
+                                   "milliliters"};
+  const kit::ResultLine timeSpanLine{"Time Span of Infusion", Figure{infusion.timeSpan, 2},
+                                     "Hours"};
+  const kit::ResultLine dropFactorLine{"Drop Factor", Figure{infusion.dropFactor, 0}, "gtt/ml"};
+  const kit::ResultLine flowRateLine{"Flow Rate", Figure{flowRate, 0}, "ml/hr"};
+  const kit::ResultLine dropsLine{"Number of Drops Per Minute", Figure{dropsPerMinute, 0},
+                                  "gtt/min"};
   if (infusion.type == FlowRateType::kVolumeDetermined) {
     kit::ShowResult(
-        {volumeLine, timeSpanLine, dropFactorLine, kit::BlueRule(), flowRateLine, dropsLine});
+        {volumeLine, timeSpanLine, dropFactorLine, kit::BlueRule(), flowRateLine, dropsLine},
+        kResultLayout);
     return;
   }
-  const std::string unit = " " + kit::DoseUnit();
-  kit::ShowResult(
-      {volumeLine,
-       {"Total Additive in Infusion  :  ", FixedText(infusion.additive.total, 1), unit},
-       {"Amount of Additive Per Hour :  ", FixedText(infusion.additive.perHour, 1), unit},
-       timeSpanLine,
-       dropFactorLine,
-       kit::BlueRule(),
-       flowRateLine,
-       dropsLine});
+  const std::string& unit = kit::DoseUnit();
+  kit::ShowResult({volumeLine,
+                   {"Total Additive in Infusion", Figure{infusion.additive.total, 1}, unit},
+                   {"Amount of Additive Per Hour", Figure{infusion.additive.perHour, 1}, unit},
+                   timeSpanLine,
+                   dropFactorLine,
+                   kit::BlueRule(),
+                   flowRateLine,
+                   dropsLine},
+                  kResultLayout);
 }
 
 }  // namespace

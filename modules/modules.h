@@ -5,6 +5,7 @@
 #include <string>
 
 #include "shell/entry.h"
+#include "shell/screen_kit.h"
 
 namespace intake_output {
 // The intake-and-output tally: one patient after another, numbered from 1.
@@ -24,9 +25,9 @@ struct PatientWeight {
 // Asks whether the weight is in kilograms or pounds, reads it and gives it in
 // both; begins and ends on a cleared screen.
 PatientWeight EnterPatientWeight();
-// The weight as the result screens show it: "70.00 Kg or 154.32" (the unit
-// " pounds" follows).
-std::string PatientWeightText(const PatientWeight& weight);
+// The weight as the result screens show it: "70.00 Kg or 154.32", the unit
+// "pounds" following.
+screen_kit::TwoFigures PatientWeightFigures(const PatientWeight& weight);
 }  // namespace drug_dosages
 
 namespace iv_standard {

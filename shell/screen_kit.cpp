@@ -1,5 +1,7 @@
 #include "shell/screen_kit.h"
 
+#include <algorithm>
+
 #include "shell/console.h"
 
 namespace screen_kit {
@@ -91,7 +93,33 @@ void Beep() {
   console::StopTone();
 }
 
-void ShowResult(std::initializer_list<ResultLine> lines, void (*closing)()) {
+namespace {
+
+std::string FigureText(const Figure& figure) {
+  return entry::FixedText(figure.value, figure.decimals);
+}
+
+struct ValueText {
+  std::string operator()(const std::string& text) const { return text; }
+  std::string operator()(const Figure& figure) const { return FigureText(figure); }
+  std::string operator()(const TwoFigures& figures) const {
+    return FigureText(figures.first) + " " + std::string(figures.firstUnit) + " or " +
+           FigureText(figures.second);
+  }
+};
+
+int LabelWidth(std::initializer_list<ResultLine> lines, int atLeast) {
+  int width = atLeast;
+  for (const ResultLine& line : lines) {
+    if (!line.label.empty()) width = std::max(width, static_cast<int>(line.label.size()) + 1);
+  }
+  return width;
+}
+
+}  // namespace
+
+void ShowResult(std::initializer_list<ResultLine> lines, const ResultLayout& layout) {
+  const int labelWidth = LabelWidth(lines, layout.labelWidth);
   console::ClearScreen();
   int row = 1;
   for (const ResultLine& line : lines) {
@@ -99,13 +127,16 @@ void ShowResult(std::initializer_list<ResultLine> lines, void (*closing)()) {
     if (line.rule != nullptr) {
       line.rule();
     } else {
-      console::WriteText(line.label);
-      console::WriteText(line.value);
-      console::WriteText(line.unit);
+      if (!line.label.empty()) {
+        console::WriteText(line.label);
+        console::WriteText(std::string(labelWidth - line.label.size(), ' ') + ":  ");
+      }
+      console::WriteText(std::visit(ValueText{}, line.value));
+      if (!line.unit.empty()) console::WriteText(" " + line.unit);
     }
     row += 2;
   }
-  closing();
+  layout.closing();
 }
 
 }  // namespace screen_kit

@@ -6,6 +6,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
+
+#include "shell/entry.h"
 
 namespace screen_kit {
 
@@ -115,19 +119,51 @@ void ZeroCorrectOrQuitBar();
 // The error signal of the enteral feedings: a 220 hertz tone for 200 ms.
 void Beep();
 
-// One line of a result screen: a label, the value's text and its unit written
-// one after the other from column 1, or a rule drawn in their place.
+// A number of a result screen, shown with a fixed number of decimals.
+struct Figure {
+  entry::Real value = 0;
+  int decimals = 0;
+};
+// Two figures that give one quantity in two units: "70.00 Kg or 154.32", the
+// second unit being the line's own.
+struct TwoFigures {
+  Figure first;
+  std::string_view firstUnit;
+  Figure second;
+};
+
+// One line of a result screen: a label, its value and the value's unit, or a
+// rule drawn in their place. A line without a label is its value alone, a
+// sentence from column 1.
 struct ResultLine {
-  std::string label;
-  std::string value;
-  std::string unit;
+  using Value = std::variant<std::string, Figure, TwoFigures>;
+  ResultLine(std::string label, Value value, std::string unit = {})
+      : label(std::move(label)), value(std::move(value)), unit(std::move(unit)) {}
+  static ResultLine Sentence(std::string text) { return ResultLine({}, std::move(text)); }
+  static ResultLine Rule(void (*rule)()) {
+    ResultLine line({}, {});
+    line.rule = rule;
+    return line;
+  }
+
+  std::string label;  // without the blanks, colon and blanks that follow it
+  Value value;
+  std::string unit;  // after a blank; none when empty
   void (*rule)() = nullptr;
 };
 // The blue rule that stands above a result screen's answer.
-inline ResultLine BlueRule() { return ResultLine{{}, {}, {}, WriteBlueRuleLine}; }
+inline ResultLine BlueRule() { return ResultLine::Rule(WriteBlueRuleLine); }
+
+struct ResultLayout {
+  // The closing prompt, after the lines.
+  void (*closing)() = PressAnyKeyBar;
+  // The labels are padded with blanks to a common width, then ":  ": at least
+  // one blank past the longest label, or this many columns where more.
+  int labelWidth = 0;
+};
 
 // A result screen: the screen cleared, the lines on rows 1, 3, 5 and so on,
-// then the closing prompt (by default PressAnyKeyBar).
-void ShowResult(std::initializer_list<ResultLine> lines, void (*closing)() = PressAnyKeyBar);
+// the figures shown in the shortest width, then the closing prompt.
+void ShowResult(std::initializer_list<ResultLine> lines, const ResultLayout& layout = {});
 
 }  // namespace screen_kit

@@ -103,11 +103,11 @@ TEST(ScreenKit, ResultScreenPutsItsLinesTwoRowsApartUnderAClearedScreen) {
     screen_kit::WriteAt(1, 2, "left over");
     screen_kit::ShowResult(
         {
-            {"Dose :  ", "2.50", " ml"},
+            {"Dose", screen_kit::Figure{2.5, 2}, "ml"},
             screen_kit::BlueRule(),
-            {"Rate :  ", "12", ""},
+            {"Rate", screen_kit::Figure{12, 0}},
         },
-        [] { closingScreen = console::Screen(); });
+        {.closing = [] { closingScreen = console::Screen(); }});
   });
   EXPECT_EQ(script::ScreenRows(result), (std::map<int, std::string>{
                                             {1, "Dose :  2.50 ml"},
@@ -118,9 +118,43 @@ TEST(ScreenKit, ResultScreenPutsItsLinesTwoRowsApartUnderAClearedScreen) {
   EXPECT_EQ(result.At(1, 5).attribute, MakeAttribute(15, 0));
 
   // The usual closing is the any-key bar, which clears the screen after its key.
-  script::RunProcedure(keys, [] { screen_kit::ShowResult({{"A :  ", "1", ""}}); });
+  script::RunProcedure(keys, [] { screen_kit::ShowResult({{"A", "1"}}); });
   EXPECT_EQ(script::RowText(keys.Frames().back(), 24), "[ Press Any Key to Continue ]");
   EXPECT_EQ(script::ScreenRows(console::Screen()), (std::map<int, std::string>{}));
+}
+
+// The screen takes the figures as numbers and lays them out itself.
+TEST(ScreenKit, ResultLabelsArePaddedToOneWidthAndFiguresFormatted) {
+  script::ScriptedConsole keys;
+  keys.Press(script::Char(' '));
+  const console::Frame& result = closingScreen;
+  const auto close = [] { closingScreen = console::Screen(); };
+  script::RunProcedure(keys, [&] {
+    screen_kit::ShowResult(
+        {
+            {"Weight", screen_kit::TwoFigures{{70, 2}, "Kg", {154.3236, 2}}, "pounds"},
+            {"Sex", "Female"},
+            {"Longest Label", screen_kit::Figure{1.0 / 3, 3}},
+            {"Too Large", screen_kit::Figure{1e39, 0}, "ml"},
+            screen_kit::ResultLine::Sentence("A sentence of 2.5 stands alone."),
+        },
+        {.closing = close});
+  });
+  EXPECT_EQ(script::ScreenRows(result), (std::map<int, std::string>{
+                                            {1, "Weight        :  70.00 Kg or 154.32 pounds"},
+                                            {3, "Sex           :  Female"},
+                                            {5, "Longest Label :  0.333"},
+                                            {7, "Too Large     :  Overflow ml"},
+                                            {9, "A sentence of 2.5 stands alone."},
+                                        }));
+  script::RunProcedure(keys, [&] {
+    screen_kit::ShowResult({{"Sex", "Male"}, {"Dose", screen_kit::Figure{2.5, 0}, "Mg"}},
+                           {.closing = close, .labelWidth = 10});
+  });
+  EXPECT_EQ(script::ScreenRows(result), (std::map<int, std::string>{
+                                            {1, "Sex       :  Male"},
+                                            {3, "Dose      :  3 Mg"},
+                                        }));
 }
 
 TEST(ScreenKit, FramedAndBarredRows) {
