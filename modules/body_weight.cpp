@@ -1,7 +1,6 @@
 // The desirable body weight: the average ideal weight and the desirable range,
 // in pounds, of an adult by sex and height in inches, from a built-in table.
 #include <array>
-#include <cctype>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -71,14 +70,19 @@ constexpr bool HeightsRunOneByOne(std::span<const WeightRow> rows) {
 static_assert(HeightsRunOneByOne(kWomen) && HeightsRunOneByOne(kMen));
 
 struct Sex {
-  char key;  // upper case
+  char letter;  // as the rules below name it
   const char* text;
   std::span<const WeightRow> rows;
 };
 
-constexpr std::array<Sex, 2> kSexes = {{
-    {'M', "Male", kMen},
-    {'F', "Female", kWomen},
+constexpr Sex kMale = {'M', "Male", kMen};
+constexpr Sex kFemale = {'F', "Female", kWomen};
+constexpr std::array<const Sex*, 2> kSexes = {&kMale, &kFemale};
+
+// The prompt bar names the keys, so the lines draw nothing.
+constexpr std::array<kit::Choice<const Sex*>, 2> kSexChoices = {{
+    {"Mm", 0, 0, "", &kMale},
+    {"Ff", 0, 0, "", &kFemale},
 }};
 
 // A height beyond the table's span for a sex, and what the module says of it.
@@ -102,9 +106,9 @@ constexpr const char* kNoDataOpening = "I have no data in my memory banks for a 
 // Each rule's limit is the first or the last height of its sex's table.
 constexpr bool LimitsMatchTheTables() {
   for (const NoDataRule& rule : kNoDataRules) {
-    for (const Sex& sex : kSexes) {
-      if (sex.key != rule.sex) continue;
-      const int edge = rule.below ? sex.rows.front().height : sex.rows.back().height;
+    for (const Sex* sex : kSexes) {
+      if (sex->letter != rule.sex) continue;
+      const int edge = rule.below ? sex->rows.front().height : sex->rows.back().height;
       if (edge != rule.limit) return false;
     }
   }
@@ -116,11 +120,7 @@ const Sex& AskSex() {
   console::ClearScreen();
   kit::ShowPromptBar("[ Press <M> or <F> ]");
   kit::WriteAt(1, 1, "What is Person's Sex? ");
-  const char key = static_cast<char>(std::toupper(entry::ReadChoice("MmFf")));
-  for (const Sex& sex : kSexes) {
-    if (sex.key == key) return sex;
-  }
-  return kSexes.back();  // not reached: the choice is one of the listed keys
+  return *kit::Choose(kSexChoices);
 }
 
 // A whole number kept in 16 bits: the bound refuses 0 and below, and anything
@@ -134,7 +134,7 @@ std::int16_t AskHeight() {
 // The rule that applies to a height the table does not cover, if any.
 const NoDataRule* NoDataFor(const Sex& sex, int height) {
   for (const NoDataRule& rule : kNoDataRules) {
-    if (rule.sex != sex.key) continue;
+    if (rule.sex != sex.letter) continue;
     if (rule.below ? height < rule.limit : height > rule.limit) return &rule;
   }
   return nullptr;

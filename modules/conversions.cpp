@@ -39,22 +39,8 @@ constexpr Real kLowestCelsius = -273.2;
 
 using screen_kit::PlacedText;
 
-// The menu. Each line's key is the digit in its brackets.
 constexpr int kTitleColumn = 24;
 constexpr const char* kTitle = "    CONVERSIONS    ";
-constexpr const char* kMenuKeys = "0123456789";
-constexpr std::array<PlacedText, 10> kMenu = {{
-    {20, 4, "<1>  FAHRENHEIT  to  CELSIUS"},
-    {20, 6, "<2>  CELSIUS  to  FAHRENHEIT"},
-    {20, 8, "<3>  POUNDS  to  KILOGRAMS"},
-    {20, 10, "<4>  KILOGRAMS  to  POUNDS"},
-    {20, 12, "<5>  GRAINS  to  MILLIGRAMS"},
-    {20, 14, "<6>  MILLIGRAMS  to  GRAINS"},
-    {20, 16, "<7>  INCHES  to  CENTIMETERS"},
-    {20, 18, "<8>  CENTIMETERS  to  INCHES"},
-    {20, 20, "<9>  LBS / OZ  to GRAMS"},
-    {20, 22, "<0>  GRAMS  to  POUNDS"},
-}};
 
 // A result line is its numbers, each followed by a text: the value typed
 // first, then what was worked out from it, in the order they are shown.
@@ -79,79 +65,58 @@ void ShowResultLine(std::string line) {
   kit::ShowResult({kit::ResultLine::Sentence(std::move(line))});
 }
 
-template <typename Table>
-const typename Table::value_type* Find(const Table& table, char key) {
-  for (const auto& row : table) {
-    if (row.key == key) return &row;
-  }
-  return nullptr;
-}
-
-// The conversions of one value that may be anything from 0 up.
+// A conversion of one value that may be anything from 0 up.
 struct OneValueConversion {
-  char key;
   const char* prompt;
-  entry::Bound accepts;
   Figures (*compute)(Real typed);
   ResultLayout layout;
 };
 
-constexpr std::array<OneValueConversion, 6> kOneValueConversions = {{
-    {'3',
-     "Enter Number of Pounds: ",
-     entry::bound::ZeroOrMore,
-     [](Real pounds) {
-       return Figures{pounds, pounds * kKilogramsPerPound};
-     },
-     {{{2, " Pounds = "}, {2, " Kilograms"}, {}}}},
-    {'4',
-     "Enter Number of Kilograms: ",
-     entry::bound::ZeroOrMore,
-     [](Real kilograms) {
-       return Figures{kilograms, kilograms * kPoundsPerKilogram};
-     },
-     {{{2, " Kilograms = "}, {2, " Pounds"}, {}}}},
-    {'6',
-     "Enter Number of Milligrams: ",
-     entry::bound::ZeroOrMore,
-     [](Real milligrams) {
-       const Real grams = milligrams / kMilligramsPerGram;
-       return Figures{milligrams, grams, grams * kGrainsPerGram};
-     },
-     {{{2, " Milligrams [ or "}, {5, " Grams ] = "}, {4, " Grains"}}}},
-    {'7',
-     "Enter Number of Inches: ",
-     entry::bound::ZeroOrMore,
-     [](Real inches) {
-       return Figures{inches, inches * kCentimetersPerInch};
-     },
-     {{{2, " Inches = "}, {2, " Centimeters"}, {}}}},
-    {'8',
-     "Enter Number of Centimeters: ",
-     entry::bound::ZeroOrMore,
-     [](Real centimeters) {
-       return Figures{centimeters, centimeters * kInchesPerCentimeter};
-     },
-     {{{2, " Centimeters = "}, {2, " Inches"}, {}}}},
-    {'0',
-     "Enter Number of Grams: ",
-     entry::bound::ZeroOrMore,
-     [](Real grams) {
-       return Figures{grams, grams * kPoundsPerGram};
-     },
-     {{{2, " Grams = "}, {3, " Pounds"}, {}}}},
-}};
+constexpr OneValueConversion kFromPounds = {"Enter Number of Pounds: ",
+                                            [](Real pounds) {
+                                              return Figures{pounds, pounds * kKilogramsPerPound};
+                                            },
+                                            {{{2, " Pounds = "}, {2, " Kilograms"}, {}}}};
+constexpr OneValueConversion kFromKilograms = {
+    "Enter Number of Kilograms: ",
+    [](Real kilograms) {
+      return Figures{kilograms, kilograms * kPoundsPerKilogram};
+    },
+    {{{2, " Kilograms = "}, {2, " Pounds"}, {}}}};
+constexpr OneValueConversion kFromMilligrams = {
+    "Enter Number of Milligrams: ",
+    [](Real milligrams) {
+      const Real grams = milligrams / kMilligramsPerGram;
+      return Figures{milligrams, grams, grams * kGrainsPerGram};
+    },
+    {{{2, " Milligrams [ or "}, {5, " Grams ] = "}, {4, " Grains"}}}};
+constexpr OneValueConversion kFromInches = {"Enter Number of Inches: ",
+                                            [](Real inches) {
+                                              return Figures{inches, inches * kCentimetersPerInch};
+                                            },
+                                            {{{2, " Inches = "}, {2, " Centimeters"}, {}}}};
+constexpr OneValueConversion kFromCentimeters = {
+    "Enter Number of Centimeters: ",
+    [](Real centimeters) {
+      return Figures{centimeters, centimeters * kInchesPerCentimeter};
+    },
+    {{{2, " Centimeters = "}, {2, " Inches"}, {}}}};
+constexpr OneValueConversion kFromGrams = {"Enter Number of Grams: ",
+                                           [](Real grams) {
+                                             return Figures{grams, grams * kPoundsPerGram};
+                                           },
+                                           {{{2, " Grams = "}, {3, " Pounds"}, {}}}};
 
-void ConvertOneValue(const OneValueConversion& conversion) {
+template <const OneValueConversion& conversion>
+void ConvertOneValue() {
   const Real typed =
-      entry::AskValue(conversion.prompt, entry::Reader::kEntryLine, conversion.accepts);
+      entry::AskValue(conversion.prompt, entry::Reader::kEntryLine, entry::bound::ZeroOrMore);
   ShowResultLine(ResultText(conversion.compute(typed), conversion.layout));
 }
 
 // The two temperatures: any value is taken, and one at or below absolute zero
 // gets a line of its own instead of a result.
 struct TemperatureConversion {
-  char key;
   const char* prompt;
   Real lowest;
   Figures (*compute)(Real typed);
@@ -160,24 +125,23 @@ struct TemperatureConversion {
 
 constexpr const char* kBelowAbsoluteZero = "This temperature is below absolute zero.";
 
-constexpr std::array<TemperatureConversion, 2> kTemperatureConversions = {{
-    {'1',
-     "Enter degrees Fahrenheit: ",
-     kLowestFahrenheit,
-     [](Real fahrenheit) {
-       return Figures{fahrenheit, (fahrenheit - kFahrenheitOffset) * kFahrenheitToCelsius};
-     },
-     {{{2, " degrees Fahrenheit = "}, {2, " degrees Celsius"}, {}}}},
-    {'2',
-     "Enter degrees Celsius: ",
-     kLowestCelsius,
-     [](Real celsius) {
-       return Figures{celsius, kCelsiusToFahrenheit * celsius + kFahrenheitOffset};
-     },
-     {{{2, " degrees Celsius = "}, {2, " degrees Fahrenheit"}, {}}}},
-}};
+constexpr TemperatureConversion kFromFahrenheit = {
+    "Enter degrees Fahrenheit: ",
+    kLowestFahrenheit,
+    [](Real fahrenheit) {
+      return Figures{fahrenheit, (fahrenheit - kFahrenheitOffset) * kFahrenheitToCelsius};
+    },
+    {{{2, " degrees Fahrenheit = "}, {2, " degrees Celsius"}, {}}}};
+constexpr TemperatureConversion kFromCelsius = {
+    "Enter degrees Celsius: ",
+    kLowestCelsius,
+    [](Real celsius) {
+      return Figures{celsius, kCelsiusToFahrenheit * celsius + kFahrenheitOffset};
+    },
+    {{{2, " degrees Celsius = "}, {2, " degrees Fahrenheit"}, {}}}};
 
-void ConvertTemperature(const TemperatureConversion& conversion) {
+template <const TemperatureConversion& conversion>
+void ConvertTemperature() {
   const Real typed =
       entry::AskValue(conversion.prompt, entry::Reader::kEntryLine, entry::bound::Any);
   ShowResultLine(typed > conversion.lowest
@@ -186,10 +150,10 @@ void ConvertTemperature(const TemperatureConversion& conversion) {
 }
 
 // Grains to milligrams, the grains written as a decimal or as a fraction 1/N.
-constexpr std::array<PlacedText, 3> kGrainFormChoice = {{
-    {1, 1, "Choose Form in which Dosage is Written:"},
-    {8, 3, "<1>  Straight Decimal [ e.g., gr 5  or  gr 0.25 ]"},
-    {8, 5, "<2>  Fractional Grain [ e.g., gr 1/150 ]"},
+enum class GrainForm { kDecimal, kFraction };
+constexpr std::array<kit::Choice<GrainForm>, 2> kGrainForms = {{
+    {"1", 8, 3, "<1>  Straight Decimal [ e.g., gr 5  or  gr 0.25 ]", GrainForm::kDecimal},
+    {"2", 8, 5, "<2>  Fractional Grain [ e.g., gr 1/150 ]", GrainForm::kFraction},
 }};
 
 constexpr std::array<PlacedText, 6> kFractionalGrainDialogue = {{
@@ -224,14 +188,13 @@ std::int16_t AskDenominator() {
 }
 
 void ConvertGrains() {
-  kit::WriteTexts(kGrainFormChoice);
-  kit::ChoiceBar();
-  const std::uint8_t form = entry::ReadChoice("12");
+  WriteAt(1, 1, "Choose Form in which Dosage is Written:");
+  const GrainForm form = kit::Choose(kGrainForms, {.bar = kit::kChoiceBarText});
   console::ClearScreen();
 
   std::string line;
   Real grains = 0;
-  if (form == '1') {
+  if (form == GrainForm::kDecimal) {
     grains = entry::AskValue("Enter Number of Grains: ", entry::Reader::kEntryLine,
                              entry::bound::ZeroOrMore);
   } else {
@@ -299,17 +262,19 @@ void ConvertPoundsAndOunces() {
                  " Grams");
 }
 
-void RunConversion(char key) {
-  if (const TemperatureConversion* temperature = Find(kTemperatureConversions, key)) {
-    ConvertTemperature(*temperature);
-  } else if (const OneValueConversion* conversion = Find(kOneValueConversions, key)) {
-    ConvertOneValue(*conversion);
-  } else if (key == '5') {
-    ConvertGrains();
-  } else {
-    ConvertPoundsAndOunces();
-  }
-}
+// The menu. Each line's key is the digit in its brackets.
+constexpr std::array<kit::Choice<void (*)()>, 10> kMenu = {{
+    {"1", 20, 4, "<1>  FAHRENHEIT  to  CELSIUS", ConvertTemperature<kFromFahrenheit>},
+    {"2", 20, 6, "<2>  CELSIUS  to  FAHRENHEIT", ConvertTemperature<kFromCelsius>},
+    {"3", 20, 8, "<3>  POUNDS  to  KILOGRAMS", ConvertOneValue<kFromPounds>},
+    {"4", 20, 10, "<4>  KILOGRAMS  to  POUNDS", ConvertOneValue<kFromKilograms>},
+    {"5", 20, 12, "<5>  GRAINS  to  MILLIGRAMS", ConvertGrains},
+    {"6", 20, 14, "<6>  MILLIGRAMS  to  GRAINS", ConvertOneValue<kFromMilligrams>},
+    {"7", 20, 16, "<7>  INCHES  to  CENTIMETERS", ConvertOneValue<kFromInches>},
+    {"8", 20, 18, "<8>  CENTIMETERS  to  INCHES", ConvertOneValue<kFromCentimeters>},
+    {"9", 20, 20, "<9>  LBS / OZ  to GRAMS", ConvertPoundsAndOunces},
+    {"0", 20, 22, "<0>  GRAMS  to  POUNDS", ConvertOneValue<kFromGrams>},
+}};
 
 void DrawConversionsMenu() {
   kit::WhiteOnBlack();
@@ -317,8 +282,6 @@ void DrawConversionsMenu() {
   kit::WhiteOnMagenta();
   kit::WriteBarredRow(kTitleColumn, 1, kTitle);
   kit::WhiteOnBlack();
-  kit::WriteTexts(kMenu);
-  kit::ShowPromptBar(kit::kChoiceOrMainMenuBarText);
 }
 
 }  // namespace
@@ -326,12 +289,12 @@ void DrawConversionsMenu() {
 [[noreturn]] void ShowConversions() {
   for (;;) {
     DrawConversionsMenu();
-    const std::optional<std::uint8_t> key = entry::ReadChoiceOrNone(kMenuKeys);
+    const auto conversion = kit::ChooseOrNone(kMenu, {.bar = kit::kChoiceOrMainMenuBarText});
     // Leaving goes to the main menu wherever the conversions were opened from,
     // the drug dosages menu included, so it takes the way of a quit.
-    if (!key) throw entry::QuitToMainMenu{};
+    if (!conversion) throw entry::QuitToMainMenu{};
     console::ClearScreen();
-    RunConversion(static_cast<char>(*key));
+    (*conversion)();
   }
 }
 

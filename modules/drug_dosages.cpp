@@ -1,7 +1,6 @@
 // The drug dosages: a menu of four dose calculations and the way into the
 // conversions, and the patient weight entry that the mcg/kg/min flow rates share.
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -19,6 +18,7 @@ namespace glyph = screen_kit::glyph;
 using entry::FixedText;
 using entry::Reader;
 using entry::Real;
+using screen_kit::Choice;
 using screen_kit::Figure;
 using screen_kit::ResultLine;
 using screen_kit::TwoFigures;
@@ -38,20 +38,15 @@ constexpr Real kAdultBodySurfaceArea = 1.73;
 
 // The drug dosages menu.
 
-constexpr std::array<kit::PlacedText, 5> kMenuChoices = {{
-    {12, 3, "<1>  Solid"},
-    {12, 5, "<2>  Liquid"},
-    {12, 7, "<3>  Children's Dosages"},
-    {12, 9, "<4>  Drugs Administered in Mg/Kg/Day"},
-    {12, 11, "<5>  Conversions"},
+constexpr kit::MenuLayout kChoiceBar{.bar = kit::kChoiceBarText};
+
+constexpr std::array<kit::NoteRow, 3> kMenuNote = {{
+    {13, " Note:  For options <1> - <4>, all quantities must be "},
+    {14, " in the same system of units.  If they are not, you   "},
+    {15, " should choose this option <5> now.                   "},
 }};
 
-constexpr std::array<const char*, 3> kMenuNote = {
-    " Note:  For options <1> - <4>, all quantities must be ",
-    " in the same system of units.  If they are not, you   ",
-    " should choose this option <5> now.                   ",
-};
-
+// The menu's title and note; the choices are drawn with the menu.
 void DrawDosageMenu() {
   console::ClearScreen();
   kit::WhiteOnMagenta();
@@ -59,36 +54,23 @@ void DrawDosageMenu() {
   kit::WriteBarredRow(28, 1, "   DRUG DOSAGES   ", glyph::kDoubleVertical);
   console::WriteText(' ');
   kit::WhiteOnBlack();
-  kit::WriteTexts(kMenuChoices);
-  for (std::size_t i = 0; i < kMenuNote.size(); ++i) {
-    kit::WriteBarredRow(17, 13 + static_cast<int>(i), kMenuNote[i]);
-  }
-  kit::ShowPromptBar(kit::kChoiceOrMainMenuBarText);
+  kit::WriteNotes(17, kMenuNote);
 }
 
 // The unit of the dose, for the solid and liquid dosages.
 
-struct DoseUnitChoice {
-  int row;
-  const char* text;
-  const char* unit;
-};
-
-constexpr std::array<DoseUnitChoice, 4> kDoseUnits = {{
-    {3, "<1>  Milligrams  [ Mg ]", "Mg"},
-    {5, "<2>  Grams  [ Gm ]", "Gm"},
-    {7, "<3>  Grains  [ gr ]", "gr"},
-    {9, "<4>  MilliEquivalents  [ mEq ]", "mEq"},
+constexpr std::array<Choice<const char*>, 4> kDoseUnits = {{
+    {"1", 12, 3, "<1>  Milligrams  [ Mg ]", "Mg"},
+    {"2", 12, 5, "<2>  Grams  [ Gm ]", "Gm"},
+    {"3", 12, 7, "<3>  Grains  [ gr ]", "gr"},
+    {"4", 12, 9, "<4>  MilliEquivalents  [ mEq ]", "mEq"},
 }};
 
 // Sets DoseUnit from the unit menu and returns it.
 const std::string& ChooseDoseUnit(const char* heading) {
   console::ClearScreen();
   WriteAt(1, 1, heading);
-  for (const DoseUnitChoice& choice : kDoseUnits) WriteAt(12, choice.row, choice.text);
-  kit::ChoiceBar();
-  const int key = entry::ReadChoice("1234");
-  kit::DoseUnit() = kDoseUnits[key - '1'].unit;
+  kit::DoseUnit() = kit::Choose(kDoseUnits, kChoiceBar);
   return kit::DoseUnit();
 }
 
@@ -99,11 +81,12 @@ struct InfoPanel {
   std::array<const char*, 6> lines;  // unused lines are null
 };
 
-std::uint8_t ChooseWithMoreInfo(const char* choices, const InfoPanel& panel) {
+template <typename Menu>
+auto ChooseWithMoreInfo(const Menu& menu, const InfoPanel& panel) {
+  kit::WriteChoices(menu);
   kit::ShowPromptBar("[ Press Key of Choice or <M> for <M>ore Info ]");
-  const std::string withInfo = std::string(choices) + "Mm";
-  const std::uint8_t key = entry::ReadChoice(withInfo);
-  if (key != 'M' && key != 'm') return key;
+  const std::uint8_t key = entry::ReadChoice(kit::KeysOf(menu) + "Mm");
+  if (key != 'M' && key != 'm') return kit::FindChoice(menu, key)->value;
 
   console::MoveCursor(1, panel.firstRuleRow);
   kit::WriteBlueRuleLine();
@@ -113,8 +96,7 @@ std::uint8_t ChooseWithMoreInfo(const char* choices, const InfoPanel& panel) {
     console::EndLine();
   }
   kit::WriteBlueRuleLine();
-  kit::ChoiceBar();
-  return entry::ReadChoice(choices);
+  return kit::Choose(menu, kChoiceBar);
 }
 
 // Solid and liquid dosages.
@@ -146,11 +128,15 @@ constexpr InfoPanel kLabelInfo = {
     },
 };
 
+// Whether the label gives the weight units per ml.
+constexpr std::array<Choice<bool>, 2> kLabelChoices = {{
+    {"1", 12, 4, "<1>  Number of Weight Units per ml is Specified", true},
+    {"2", 12, 6, "<2>  Concentration per ml is NOT Specified", false},
+}};
+
 void LiquidDosage() {
   WriteAt(1, 1, "Indicate Information Available from Label:");
-  WriteAt(12, 4, "<1>  Number of Weight Units per ml is Specified");
-  WriteAt(12, 6, "<2>  Concentration per ml is NOT Specified");
-  const bool perMlGiven = ChooseWithMoreInfo("12", kLabelInfo) == '1';
+  const bool perMlGiven = ChooseWithMoreInfo(kLabelChoices, kLabelInfo);
 
   const std::string unit = ChooseDoseUnit("What are the WEIGHT UNITS of the Dosage?");
   Real concentration = 0;
@@ -237,11 +223,15 @@ Real BodySurfaceArea(const ChildMeasures& child) {
   return w * h * kDuBoisCoefficient / kDuBoisDivisor;
 }
 
+// Whether the child's height and weight are in English units.
+constexpr std::array<Choice<bool>, 2> kSystemOfUnitsChoices = {{
+    {"1", 12, 4, "<1>  English", true},
+    {"2", 12, 6, "<2>  Metric", false},
+}};
+
 void ChildrensDosage() {
   WriteAt(1, 1, "The System of Units for the Child's Height and Weight is:");
-  WriteAt(12, 4, "<1>  English");
-  WriteAt(12, 6, "<2>  Metric");
-  const bool english = ChooseWithMoreInfo("12", kBodySurfaceInfo) == '1';
+  const bool english = ChooseWithMoreInfo(kSystemOfUnitsChoices, kBodySurfaceInfo);
 
   const ChildMeasures child = EnterChildMeasures(english);
   const Real area = BodySurfaceArea(child);
@@ -298,37 +288,38 @@ void MgPerKgPerDayDosage() {
       {.labelWidth = 26});
 }
 
-constexpr std::array<void (*)(), 4> kCalculations = {
-    SolidDosage,
-    LiquidDosage,
-    ChildrensDosage,
-    MgPerKgPerDayDosage,
-};
+// The conversions lead back to the main menu, not to this menu.
+constexpr std::array<Choice<void (*)()>, 5> kMenu = {{
+    {"1", 12, 3, "<1>  Solid", SolidDosage},
+    {"2", 12, 5, "<2>  Liquid", LiquidDosage},
+    {"3", 12, 7, "<3>  Children's Dosages", ChildrensDosage},
+    {"4", 12, 9, "<4>  Drugs Administered in Mg/Kg/Day", MgPerKgPerDayDosage},
+    {"5", 12, 11, "<5>  Conversions", conversions::ShowConversions},
+}};
+
+enum class WeightUnit { kKilograms, kPounds };
+constexpr std::array<Choice<WeightUnit>, 2> kWeightUnits = {{
+    {"Kk", 8, 3, "-- If <K>ilograms, press <K>", WeightUnit::kKilograms},
+    {"Pp", 8, 5, "-- If <P>ounds, press <P>", WeightUnit::kPounds},
+}};
 
 }  // namespace
 
 void ShowDosageMenu() {
   for (;;) {
     DrawDosageMenu();
-    const std::optional<std::uint8_t> choice = entry::ReadChoiceOrNone("12345");
-    if (!choice) return;
+    const auto calculation = kit::ChooseOrNone(kMenu, {.bar = kit::kChoiceOrMainMenuBarText});
+    if (!calculation) return;
     console::ClearScreen();
-    // The conversions lead back to the main menu, not to this menu.
-    if (*choice == '5') conversions::ShowConversions();
-    kCalculations[*choice - '1']();
+    (*calculation)();
   }
 }
 
 PatientWeight EnterPatientWeight() {
   console::ClearScreen();
   WriteAt(1, 1, "Is Patient's Weight in <K>ilograms or <P>ounds?");
-  WriteAt(8, 3, "-- If <K>ilograms, press <K>");
-  WriteAt(8, 5, "-- If <P>ounds, press <P>");
-  kit::ChoiceBar();
-  const int unit = std::toupper(entry::ReadChoice("KkPp"));
-
   PatientWeight weight;
-  if (unit == 'K') {
+  if (kit::Choose(kWeightUnits, kChoiceBar) == WeightUnit::kKilograms) {
     weight.kilograms =
         entry::AskValue("Enter Patient's Weight in Kilograms: ", Reader::kDirectReal);
     weight.pounds = weight.kilograms * kPoundsPerKilogram;

@@ -2,6 +2,7 @@
 // patient after another, each sheet with its sub-total and corrections, then a
 // summary with the fluid balance and its alerts.
 #include <array>
+#include <span>
 #include <string>
 
 #include "modules/modules.h"
@@ -84,7 +85,7 @@ SheetTally& TallyOf(const FluidSheet& sheet) { return &sheet == &kIntakeSheet ? 
 
 // Items stand two rows apart from row 6; the short rule and the sub-total
 // follow in the same rhythm after the last item.
-int ItemRow(int item) { return 6 + 2 * (item - 1); }
+constexpr int ItemRow(int item) { return 6 + 2 * (item - 1); }
 int ShortRuleRow(const FluidSheet& sheet) { return ItemRow(sheet.itemCount + 1); }
 int SubtotalRow(const FluidSheet& sheet) { return ItemRow(sheet.itemCount + 2); }
 
@@ -119,6 +120,18 @@ void WriteLabels(const FluidSheet& sheet) {
 
 void CorrectVolumes(const FluidSheet& sheet, int offered);
 
+// The items a correction offers, each chosen by its digit, which stands before
+// its label.
+constexpr std::array<kit::Choice<int>, kMaximumItems> kItemNumbers = {{
+    {"1", kItemNumberColumn, ItemRow(1), "1.", 1},
+    {"2", kItemNumberColumn, ItemRow(2), "2.", 2},
+    {"3", kItemNumberColumn, ItemRow(3), "3.", 3},
+    {"4", kItemNumberColumn, ItemRow(4), "4.", 4},
+    {"5", kItemNumberColumn, ItemRow(5), "5.", 5},
+    {"6", kItemNumberColumn, ItemRow(6), "6.", 6},
+    {"7", kItemNumberColumn, ItemRow(7), "7.", 7},
+}};
+
 // A volume is 0 or more, and shows in the five columns of the value column:
 // five characters can still spell a wider figure ("1e38" is 39 digits), which
 // would run over the rows below.
@@ -149,7 +162,7 @@ void EnterVolume(const FluidSheet& sheet, int item) {
     const entry::Answer answer = entry::AskValue(prompt);
     if (answer.letter != 0) {
       if (item == 1) {
-        console::WriteText(kit::kBell);  // there is no earlier item to correct
+        entry::Refuse(entry::Signal::kBell);  // there is no earlier item to correct
         continue;
       }
       ClearFrom(kEntryColumn, row);
@@ -173,16 +186,9 @@ void CorrectVolumes(const FluidSheet& sheet, int offered) {
   WriteLabels(sheet);
   int chosen = 1;
   if (offered > 1) {
-    std::string digits;
-    for (int item = 1; item <= offered; ++item) {
-      console::MoveCursor(kItemNumberColumn, ItemRow(item));
-      console::WriteText(item);
-      console::WriteText('.');
-      digits += static_cast<char>('0' + item);
-    }
-    kit::ShowPromptBar("[ Press Number of Item to Correct ]");
     console::DiscardWaitingKeys();  // a key typed before the question is no answer to it
-    chosen = entry::ReadChoice(digits) - '0';
+    chosen = kit::Choose(std::span(kItemNumbers).first(static_cast<std::size_t>(offered)),
+                         {.bar = "[ Press Number of Item to Correct ]"});
     for (int row = ItemRow(1); row <= ItemRow(sheet.itemCount); ++row) {
       WriteAt(kItemNumberColumn, row, "  ");
     }
@@ -243,12 +249,6 @@ void EnterSheet(const FluidSheet& sheet) {
 
 void WriteNumber(Real value) { entry::WriteReal(value, 6, 0); }
 
-void WriteAlert(const char* text) {
-  kit::WhiteOnMagenta();
-  console::WriteText(text);
-  kit::WhiteOnBlack();
-}
-
 void DrawSummaryFrame() {
   kit::WhiteOnBlack();
   console::ClearScreen();
@@ -284,7 +284,7 @@ void DrawBalance(Real balance) {
   kit::WhiteOnBlack();
   if (balance < 0) {
     console::WriteText("  ");
-    WriteAlert("Alert:  Possible Dehydration");
+    kit::WriteHighlighted("Alert:  Possible Dehydration");
   }
 }
 
@@ -318,7 +318,7 @@ void WriteConsideration(const Consideration& line) {
   if (line.after != nullptr) {
     console::WriteText("  ");
     if (line.isAlert) {
-      WriteAlert(line.after);
+      kit::WriteHighlighted(line.after);
     } else {
       console::WriteText(line.after);
     }

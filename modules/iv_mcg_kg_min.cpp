@@ -23,13 +23,6 @@ using screen_kit::WriteAt;
 // stands near a half onto the next whole microdrop.
 constexpr Real kMicrogramsPerMilligramPerMinute = 16.67;
 
-// A text in the highlight, the screen going on in white on black after it.
-void WriteHighlighted(std::string_view text) {
-  kit::WhiteOnMagenta();
-  console::WriteText(text);
-  kit::WhiteOnBlack();
-}
-
 // An entry line after a prompt of its own drawing; a value of 0 or below, or a
 // text that is not a number, rings and the prompt is drawn again on a cleared screen.
 Real AskAboveZero(std::function<void()> draw) {
@@ -46,7 +39,7 @@ Real AskSolutionVolume() {
 Real AskDrugWeight(Real solutionVolume) {
   return AskAboveZero([solutionVolume] {
     WriteAt(1, 1, "Enter the total WEIGHT in ");
-    WriteHighlighted(" MILLIGRAMS ");
+    kit::WriteHighlighted(" MILLIGRAMS ");
     console::WriteText(" of the drug contained in");
     WriteAt(1, 3, "the " + FixedText(solutionVolume, 0) + " ml of solution: ");
   });
@@ -55,7 +48,7 @@ Real AskDrugWeight(Real solutionVolume) {
 Real AskOrderedDose() {
   return AskAboveZero([] {
     WriteAt(1, 1, "Enter the DOSE ordered for the drug in ");
-    WriteHighlighted(" Mcg/Kg/Min ");
+    kit::WriteHighlighted(" Mcg/Kg/Min ");
     console::WriteText(": ");
   });
 }

@@ -1,7 +1,6 @@
 // Standard I.V. flow rates: the flow rate in ml/hr and the drip rate in drops
 // per minute, for a volume to run over a time span, or for an additive of
 // which a given amount is to run per hour.
-#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -26,27 +25,15 @@ constexpr std::size_t kUnitNameLength = 9;
 // determined screen's longest label.
 constexpr kit::ResultLayout kResultLayout{.labelWidth = 28};
 
-// One line of a menu: its key, its row, its text and what choosing it gives.
-template <typename Value>
-struct Choice {
-  char key;
-  int row;
-  std::string_view text;
-  Value value;
-};
-
-// A note of the menu screens, written between two single bars.
-struct NoteRow {
-  int row;
-  std::string_view text;
-};
+using kit::Choice;
+using kit::NoteRow;
 
 enum class FlowRateType { kVolumeDetermined, kWeightDetermined };
 
 constexpr int kTypeColumn = 5;
 constexpr std::array<Choice<FlowRateType>, 2> kTypeChoices = {{
-    {'1', 4, "<1>  VOLUME-Determined Flow Rate", FlowRateType::kVolumeDetermined},
-    {'2', 10, "<2>  WEIGHT-Determined Flow Rate", FlowRateType::kWeightDetermined},
+    {"1", kTypeColumn, 4, "<1>  VOLUME-Determined Flow Rate", FlowRateType::kVolumeDetermined},
+    {"2", kTypeColumn, 10, "<2>  WEIGHT-Determined Flow Rate", FlowRateType::kWeightDetermined},
 }};
 constexpr int kTypeNoteColumn = 10;
 constexpr std::array<NoteRow, 4> kTypeNotes = {{
@@ -59,28 +46,28 @@ constexpr std::array<NoteRow, 4> kTypeNotes = {{
 // A value of 0 stands for the user's own, asked for on a screen of its own.
 constexpr int kVolumeColumn = 12;
 constexpr std::array<Choice<Real>, 4> kVolumeChoices = {{
-    {'1', 3, "<1>  1000  ml", 1000},
-    {'2', 5, "<2>   500  ml", 500},
-    {'3', 7, "<3>   250  ml", 250},
-    {'4', 9, "<4>   Some Other Volume", 0},
+    {"1", kVolumeColumn, 3, "<1>  1000  ml", 1000},
+    {"2", kVolumeColumn, 5, "<2>   500  ml", 500},
+    {"3", kVolumeColumn, 7, "<3>   250  ml", 250},
+    {"4", kVolumeColumn, 9, "<4>   Some Other Volume", 0},
 }};
 
 // An empty unit name stands for the user's own.
 constexpr int kUnitColumn = 8;
 constexpr std::array<Choice<std::string_view>, 4> kUnitChoices = {{
-    {'1', 3, "<1>  Milligrams        [ Mg ]", "Mg"},
-    {'2', 5, "<2>  MilliEquivalents  [ mEq ]", "mEq"},
-    {'3', 7, "<3>  Units             [ U ]", "Units"},
-    {'4', 10, "<4>  Some Other Unit of Weight", ""},
+    {"1", kUnitColumn, 3, "<1>  Milligrams        [ Mg ]", "Mg"},
+    {"2", kUnitColumn, 5, "<2>  MilliEquivalents  [ mEq ]", "mEq"},
+    {"3", kUnitColumn, 7, "<3>  Units             [ U ]", "Units"},
+    {"4", kUnitColumn, 10, "<4>  Some Other Unit of Weight", ""},
 }};
 
 constexpr int kDropFactorColumn = 14;
 constexpr std::array<Choice<Real>, 5> kDropFactorChoices = {{
-    {'1', 6, "<1>  10  gtt/ml  [ Travenol ]", 10},
-    {'2', 8, "<2>  15  gtt/ml  [ Abbott, McGaw ]", 15},
-    {'3', 10, "<3>  20  gtt/ml  [ Cutter ]", 20},
-    {'4', 12, "<4>  60  gtt/ml  [ Microdrop ]", 60},
-    {'5', 14, "<5>  Some Other Drop Factor", 0},
+    {"1", kDropFactorColumn, 6, "<1>  10  gtt/ml  [ Travenol ]", 10},
+    {"2", kDropFactorColumn, 8, "<2>  15  gtt/ml  [ Abbott, McGaw ]", 15},
+    {"3", kDropFactorColumn, 10, "<3>  20  gtt/ml  [ Cutter ]", 20},
+    {"4", kDropFactorColumn, 12, "<4>  60  gtt/ml  [ Microdrop ]", 60},
+    {"5", kDropFactorColumn, 14, "<5>  Some Other Drop Factor", 0},
 }};
 constexpr int kDropFactorNoteColumn = 4;
 constexpr std::array<NoteRow, 2> kDropFactorNotes = {{
@@ -88,37 +75,19 @@ constexpr std::array<NoteRow, 2> kDropFactorNotes = {{
     {4, " vary drop factors on their I.V. sets.               "},
 }};
 
-void WriteNotes(int column, const auto& notes) {
-  for (const NoteRow& note : notes) kit::WriteBarredRow(column, note.row, note.text);
-}
-
-// Writes the menu's lines under what the caller has drawn, shows the choice bar
-// and waits for one of the menu's keys.
-template <typename Value, std::size_t N>
-Value Choose(int column, const std::array<Choice<Value>, N>& choices) {
-  std::string keys;
-  for (const Choice<Value>& choice : choices) {
-    WriteAt(column, choice.row, choice.text);
-    keys += choice.key;
-  }
-  kit::ChoiceBar();
-  const char key = static_cast<char>(entry::ReadChoice(keys));
-  return std::find_if(choices.begin(), choices.end(),
-                      [key](const Choice<Value>& choice) { return choice.key == key; })
-      ->value;
-}
+constexpr kit::MenuLayout kChoiceBar{.bar = kit::kChoiceBarText};
 
 FlowRateType ChooseType() {
   console::ClearScreen();
   WriteAt(1, 1, "Choose Type of FLOW RATE:");
-  WriteNotes(kTypeNoteColumn, kTypeNotes);
-  return Choose(kTypeColumn, kTypeChoices);
+  kit::WriteNotes(kTypeNoteColumn, kTypeNotes);
+  return kit::Choose(kTypeChoices, kChoiceBar);
 }
 
 Real ChooseVolume() {
   console::ClearScreen();
   WriteAt(1, 1, "What is the VOLUME of I.V. fluid in milliliters?");
-  const Real volume = Choose(kVolumeColumn, kVolumeChoices);
+  const Real volume = kit::Choose(kVolumeChoices, kChoiceBar);
   if (volume > 0) return volume;
   return entry::AskValue("Enter VOLUME of I.V. fluid in ml: ", Reader::kDirectReal);
 }
@@ -127,7 +96,7 @@ void ChooseUnit() {
   console::ClearScreen();
   WriteAt(1, 1, "Choose the UNIT OF WEIGHT of the additive:");
   WriteAt(13, 8, "(for insulin, penicillin, heparin, etc.)");
-  const std::string_view unit = Choose(kUnitColumn, kUnitChoices);
+  const std::string_view unit = kit::Choose(kUnitChoices, kChoiceBar);
   if (!unit.empty()) {
     kit::DoseUnit() = unit;
     return;
@@ -141,9 +110,9 @@ Real ChooseDropFactor() {
   console::ClearScreen();
   WriteAt(1, 1, "What is the DROP FACTOR (number of drops per ml) for your I.V. set?");
   console::DimForeground();
-  WriteNotes(kDropFactorNoteColumn, kDropFactorNotes);
+  kit::WriteNotes(kDropFactorNoteColumn, kDropFactorNotes);
   console::BrightenForeground();
-  const Real dropFactor = Choose(kDropFactorColumn, kDropFactorChoices);
+  const Real dropFactor = kit::Choose(kDropFactorChoices, kChoiceBar);
   if (dropFactor > 0) return dropFactor;
   return entry::AskValue("Enter the DROP FACTOR of your I.V. set: ", Reader::kDirectReal);
 }

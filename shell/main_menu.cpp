@@ -20,25 +20,18 @@ constexpr const char* kTitle = "Vireldon";
 constexpr int kTitleBoxColumn = 24;
 constexpr int kTitleBoxWidth = 28;
 
-constexpr std::array<kit::PlacedText, 8> kChoices = {{
-    {9, 14, "<1>  Tally Intake & Output"},
-    {44, 14, "<5>  Conversions"},
-    {9, 16, "<2>  Drug Dosages"},
-    {44, 16, "<6>  Desirable Body Weight"},
-    {9, 18, "<3>  I.V. Flow Rates (Standard)"},
-    {44, 18, "<7>  Enteral Feedings"},
-    {9, 20, "<4>  I.V. Flow Rates (Mcg/Kg/Min)"},
-    {44, 20, "<8>  Notes and Instructions"},
-}};
-
-// What each digit key runs.
+// The modules, each run by its digit key. Adding a module is one line here.
 using Module = void (*)();
-constexpr std::array<Module, 8> kModules = {
-    intake_output::RunPatientCycle,    drug_dosages::ShowDosageMenu,
-    iv_standard::RunStandardFlowRates, iv_mcg_kg_min::RunMcgKgMinFlowRates,
-    conversions::ShowConversions,      body_weight::RunDesirableBodyWeight,
-    enteral::RunEnteralFeedings,       notes::ShowNotes,
-};
+constexpr std::array<kit::Choice<Module>, 8> kModules = {{
+    {"1", 9, 14, "<1>  Tally Intake & Output", intake_output::RunPatientCycle},
+    {"2", 9, 16, "<2>  Drug Dosages", drug_dosages::ShowDosageMenu},
+    {"3", 9, 18, "<3>  I.V. Flow Rates (Standard)", iv_standard::RunStandardFlowRates},
+    {"4", 9, 20, "<4>  I.V. Flow Rates (Mcg/Kg/Min)", iv_mcg_kg_min::RunMcgKgMinFlowRates},
+    {"5", 44, 14, "<5>  Conversions", conversions::ShowConversions},
+    {"6", 44, 16, "<6>  Desirable Body Weight", body_weight::RunDesirableBodyWeight},
+    {"7", 44, 18, "<7>  Enteral Feedings", enteral::RunEnteralFeedings},
+    {"8", 44, 20, "<8>  Notes and Instructions", notes::ShowNotes},
+}};
 
 void DrawFrame() {
   const std::string side(1, kDoubleVertical);
@@ -70,7 +63,7 @@ void DrawChoices() {
   kit::YellowOnBlue();
   const std::string block(63, ' ');
   for (int row = 14; row <= 20; ++row) WriteAt(9, row, block);
-  kit::WriteTexts(kChoices);
+  kit::WriteChoices(kModules);
   kit::WhiteOnRed();
   WriteAt(9, 22, block);
   WriteAt(11, 22, "             Utilities for Clinical Nurses                 ");
@@ -122,12 +115,12 @@ int RunProgram(console::Device& device) {
           LeaveProgram();
           return 0;
         }
-      } else if (key.code >= '1' && key.code <= '8') {
+      } else if (const auto* choice = kit::FindChoice(kModules, key.code)) {
         console::SetMainMenuWaiting(false);
-        RunModule(kModules[key.code - '1']);
+        RunModule(choice->value);
         break;
       }
-      console::WriteText(kit::kBell);
+      entry::Refuse(entry::Signal::kBell);
     }
   }
 }

@@ -49,11 +49,21 @@ void WriteBarredRow(int column, int row, std::string_view text, char bar) {
   WriteFramedRow(column, row, bar, text, bar);
 }
 
+void WriteNotes(int column, std::span<const NoteRow> notes) {
+  for (const NoteRow& note : notes) WriteBarredRow(column, note.row, note.text);
+}
+
 void WhiteOnMagenta() { Scheme(kWhite, kMagenta); }
 void WhiteOnGreen() { Scheme(kWhite, kGreen); }
 void YellowOnBlue() { Scheme(kYellow, kBlue); }
 void WhiteOnRed() { Scheme(kWhite, kRed); }
 void WhiteOnBlack() { Scheme(kWhite, kBlack); }
+
+void WriteHighlighted(std::string_view text) {
+  WhiteOnMagenta();
+  console::WriteText(text);
+  WhiteOnBlack();
+}
 
 void WriteYellowShortRule() {
   console::SetForeground(kYellow);

@@ -2,10 +2,14 @@
 // box-drawing characters, the rule writers, the prompt bars and the tone.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
+#include <iterator>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -83,6 +87,14 @@ struct PlacedText {
 // a scheme of its own is followed by WhiteOnBlack.
 void WriteTexts(std::span<const PlacedText> texts, int rowsDown = 0);
 
+// A note of a screen, written between two single bars at its row.
+struct NoteRow {
+  int row;
+  std::string_view text;
+};
+// Writes the notes, each from the same column.
+void WriteNotes(int column, std::span<const NoteRow> notes);
+
 // Blanks a row from a column to its end, and leaves the cursor at that column.
 void ClearFrom(int column, int row);
 // A text between two edge characters, at a position: a box's side, top or bottom
@@ -97,6 +109,10 @@ void WhiteOnGreen();
 void YellowOnBlue();
 void WhiteOnRed();
 void WhiteOnBlack();
+
+// A text at the cursor in WhiteOnMagenta, the highlight of prompts and the
+// colours of the alerts; WhiteOnBlack follows.
+void WriteHighlighted(std::string_view text);
 
 // Rule writers, at the cursor; both leave WhiteOnBlack in force.
 void WriteYellowShortRule();  // SingleRule5 in yellow
@@ -165,5 +181,75 @@ struct ResultLayout {
 // A result screen: the screen cleared, the lines on rows 1, 3, 5 and so on,
 // the figures shown in the shortest width, then the closing prompt.
 void ShowResult(std::initializer_list<ResultLine> lines, const ResultLayout& layout = {});
+
+// One line of a menu: the keys that choose it, where its text stands, and
+// what choosing it gives. A line without a text is chosen by its keys but not
+// drawn: the prompt bar or a question names them.
+template <typename Value>
+struct Choice {
+  std::string_view keys;
+  int column = 0;
+  int row = 0;
+  std::string_view text;
+  Value value;
+};
+
+// How a menu is shown: every line moved down by `rowsDown` rows, then the
+// prompt bar, if there is one; a refused key gives the signal.
+struct MenuLayout {
+  std::string_view bar;
+  entry::Signal signal = entry::Signal::kBell;
+  int rowsDown = 0;
+};
+
+// Writes the menu's lines in the colours in force.
+template <typename Menu>
+void WriteChoices(const Menu& menu, int rowsDown = 0) {
+  for (const auto& line : menu) {
+    if (!line.text.empty()) WriteAt(line.column, line.row + rowsDown, line.text);
+  }
+}
+
+// The keys of every line of the menu.
+template <typename Menu>
+std::string KeysOf(const Menu& menu) {
+  std::string keys;
+  for (const auto& line : menu) keys += line.keys;
+  return keys;
+}
+
+// The line that a key code chooses, or null.
+template <typename Menu>
+auto FindChoice(const Menu& menu, std::uint8_t code) -> decltype(&*std::begin(menu)) {
+  for (const auto& line : menu) {
+    if (code != 0 && line.keys.find(static_cast<char>(code)) != std::string_view::npos) {
+      return &line;
+    }
+  }
+  return nullptr;
+}
+
+template <typename Menu>
+void ShowMenu(const Menu& menu, const MenuLayout& layout) {
+  WriteChoices(menu, layout.rowsDown);
+  if (!layout.bar.empty()) ShowPromptBar(layout.bar);
+}
+
+// Shows the menu and waits for one of its keys; returns the value of the line
+// chosen. Any other key gives the signal.
+template <typename Menu>
+auto Choose(const Menu& menu, const MenuLayout& layout = {}) {
+  ShowMenu(menu, layout);
+  return FindChoice(menu, entry::ReadChoice(KeysOf(menu), layout.signal))->value;
+}
+
+// For a menu that goes back on any other key: the value chosen, or nothing.
+template <typename Menu>
+auto ChooseOrNone(const Menu& menu, const MenuLayout& layout = {}) {
+  ShowMenu(menu, layout);
+  using Value = std::remove_cvref_t<decltype(std::begin(menu)->value)>;
+  const std::optional<std::uint8_t> code = entry::ReadChoiceOrNone(KeysOf(menu));
+  return code ? std::optional<Value>(FindChoice(menu, *code)->value) : std::nullopt;
+}
 
 }  // namespace screen_kit
