@@ -7,6 +7,7 @@
 set -euo pipefail
 build=$1
 test_name="desktop entry"
+# shellcheck source=tests/script_helpers.sh
 . "$(dirname "$0")/script_helpers.sh"
 
 need_tool desktop-file-validate desktop-file-utils
@@ -18,9 +19,10 @@ cmake --install "$build" --prefix "$root/usr" >/dev/null
 
 entry=$root/usr/share/applications/vireldon.desktop
 [ -f "$entry" ] || fail "no desktop entry was installed"
-report=$(desktop-file-validate "$entry" 2>&1) && [ -z "$report" ] ||
+if ! report=$(desktop-file-validate "$entry" 2>&1) || [ -n "$report" ]; then
   fail "desktop-file-validate finds:
 $report"
+fi
 command=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
 [ -x "$root/usr/bin/$command" ] || fail "the entry runs '$command', which is not installed"
 
@@ -29,9 +31,10 @@ metadata=$(find "$root/usr/share/metainfo" -name '*.metainfo.xml')
 # appstreamcli COMMAND ARGUMENTS...: the check passes with no finding at all.
 appstream_check() {
   local report
-  report=$(appstreamcli "$@" --no-net --pedantic 2>&1) && ! grep -qE '^ *[EWIP]: ' <<<"$report" ||
+  if ! report=$(appstreamcli "$@" --no-net --pedantic 2>&1) || grep -qE '^ *[EWIP]: ' <<<"$report"; then
     fail "appstreamcli $1 finds:
 $report"
+  fi
 }
 appstream_check validate "$metadata"
 appstream_check validate-tree "$root"

@@ -7,12 +7,12 @@ set -euo pipefail
 build=$1
 version=$2
 
+test_name=install
+# shellcheck source=tests/script_helpers.sh
+. "$(dirname "$0")/script_helpers.sh"
+
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
-fail() {
-  echo "install: $*" >&2
-  exit 1
-}
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 

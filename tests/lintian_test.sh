@@ -6,6 +6,7 @@ set -euo pipefail
 build=$1
 version=$2
 test_name=lintian
+# shellcheck source=tests/script_helpers.sh
 . "$(dirname "$0")/script_helpers.sh"
 
 need_tool lintian lintian

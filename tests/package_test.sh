@@ -7,6 +7,7 @@ build=$1
 version=$2
 source_dir=$(dirname "$0")/..
 test_name="debian package"
+# shellcheck source=tests/script_helpers.sh
 . "$(dirname "$0")/script_helpers.sh"
 
 out=$(mktemp -d)

@@ -8,6 +8,7 @@ set -euo pipefail
 source_dir=$(cd "$1" && pwd)
 version=$2
 test_name="reproducible package"
+# shellcheck source=tests/script_helpers.sh
 . "$(dirname "$0")/script_helpers.sh"
 
 work=$(mktemp -d)

@@ -1,4 +1,7 @@
-# Shared by the shell tests: sourced after setting test_name.
+# shellcheck shell=bash
+# Shared by the shell tests: sourced after setting test_name, which begins
+# every message.
+: "${test_name:?}"
 
 fail() {
   echo "$test_name: $*" >&2
