@@ -7,24 +7,27 @@ set -euo pipefail
 build=$1
 version=$2
 
+test_name=install
+# shellcheck source=tests/script_helpers.sh
+. "$(dirname "$0")/script_helpers.sh"
+
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
-fail() {
-  echo "install: $*" >&2
-  exit 1
-}
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-# Exactly the program, its page and, once the source tree has it, the
-# calculations reference: nothing of the tests or the benchmark.
+# Exactly the program, its page, its copyright and changelog, its menu entry
+# and metadata and, once the source tree has it, the calculations reference:
+# nothing of the tests or the benchmark.
 expected="bin/vireldon
-share/man/man1/vireldon.1.gz"
-if [ -f "$(dirname "$0")/../docs/calculations.md" ]; then
-  expected="bin/vireldon
+share/applications/vireldon.desktop
 share/doc/vireldon/calculations.md
-share/man/man1/vireldon.1.gz"
-fi
+share/doc/vireldon/changelog.gz
+share/doc/vireldon/copyright
+share/man/man1/vireldon.1.gz
+share/metainfo/org.example.vireldon.metainfo.xml"
+[ -f "$(dirname "$0")/../docs/calculations.md" ] ||
+  expected=$(grep -vx share/doc/vireldon/calculations.md <<<"$expected")
 installed=$(cd "$prefix" && find . -type f -printf '%P\n' | LC_ALL=C sort)
 [ "$installed" = "$expected" ] || fail "installed files are:
 $installed
