@@ -24,6 +24,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,11 +59,11 @@ constexpr int kGrowWaitMs = 200;
 constexpr int kSignalRestoreWaitMs = 1000;
 
 // Signals whose default action ends the program, besides the crashes and the
-// real-time signals: asked for (SIGTERM, Ctrl-C's SIGINT from outside, a
-// hang-up), sent by the system (a processor-time or file-size limit, a timer,
-// a power failure, ready input) or by anyone with kill. Each puts the terminal
-// back and then ends the program by the same signal, so the shell sees the
-// true cause.
+// real-time signals: asked for (SIGTERM, a hang-up, SIGINT and SIGQUIT from
+// outside, as Ctrl-C and Ctrl-\ are keys here), sent by the system (a
+// processor-time or file-size limit, a timer, a power failure, ready input)
+// or by anyone with kill. Each puts the terminal back and then ends the
+// program by the same signal, so the shell sees the true cause.
 constexpr int kEndSignals[] = {
     SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
     SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGTRAP, SIGSYS,  SIGIO,
@@ -109,6 +110,8 @@ void StopSound() {
 #endif
 }
 
+// The steady clock in milliseconds, read in a way that is safe in a signal
+// handler.
 std::int64_t MonotonicMs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
