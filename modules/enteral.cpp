@@ -1,6 +1,7 @@
 // The enteral feedings: how much water dilutes one can of a tube feeding to the
 // chosen strength, then the calories a patient receives at a flow rate or in a
-// volume. Every wrong key and refused amount sounds the tone, not the bell.
+// volume. Every wrong key and refused amount sounds the tone, not the bell; a
+// burst of wrong keys at a menu sounds it once.
 #include <array>
 #include <span>
 #include <string>

@@ -19,6 +19,8 @@ std::optional<std::uint8_t> pendingScanCode;
 std::string previousLine;  // the last line typed, for Ctrl-D and Ctrl-F
 // A key press taken from the device (to see whether one is ready) and not yet handed out.
 std::optional<Key> readAhead;
+// Kept across Attach, so a count taken on one device never matches on the next.
+unsigned long keyWaits = 0;
 
 Device& TheDevice() {
   // The console is used only once it is attached; anything else is a fault in
@@ -72,6 +74,7 @@ Key NextKeyPress() {
   if (!readAhead) readAhead = TheDevice().ReadKey(false);
   if (!readAhead) {
     Flush();
+    ++keyWaits;
     readAhead = TheDevice().ReadKey(true);
   }
   const Key key = *readAhead;
@@ -185,6 +188,8 @@ void RecallFromPreviousLine(std::string& line, std::size_t limit, std::size_t co
 }  // namespace
 
 bool KeyWaiting() { return pendingScanCode.has_value() || KeyPressReady(); }
+
+unsigned long KeyWaits() { return keyWaits; }
 
 KeyCode GetKey() {
   if (pendingScanCode) {

@@ -132,6 +132,10 @@ struct KeyCode {
 
 bool KeyWaiting();
 KeyCode GetKey();
+// How many times, since the program started, the console has waited for a
+// key press because none had been typed ahead. A key read while the count is
+// still what it was at some moment had been typed by then.
+unsigned long KeyWaits();
 // Reads and drops every key code that can be read at once.
 void DiscardWaitingKeys();
 

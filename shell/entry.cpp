@@ -341,13 +341,32 @@ Real AskValue(std::string_view text, Reader reader, Bound accepts, Signal signal
       .value;
 }
 
+namespace {
+
+// The console's count of waits for a key when the tone for the last refused
+// key press at a menu ended. While the count stays there, every key read was
+// typed before that tone ended.
+std::optional<unsigned long> waitsWhenToneEnded;
+
+}  // namespace
+
 std::uint8_t ReadChoice(std::string_view choices, Signal signal) {
   for (;;) {
     const console::KeyCode key = console::GetKey();
     const bool listed =
         key.code != 0 && choices.find(static_cast<char>(key.code)) != std::string_view::npos;
     if (listed && !key.isScanCode) return key.code;
+    // The bell takes no time, but the tone does: a key held down or a paste
+    // would queue one tone after another and keep the menu busy long after the
+    // typing stopped. So a key press typed before the last tone ended (waiting
+    // when it began, or typed while it sounded) is refused without a tone.
+    if (signal == Signal::kBeep && waitsWhenToneEnded == console::KeyWaits()) continue;
     Refuse(signal);
+    // The second code of an extended key is read next, with no wait between,
+    // and has a tone of its own: the tone counts for the key press once both
+    // have sounded.
+    const bool secondCodePending = key.code == 0 && !key.isScanCode;
+    if (signal == Signal::kBeep && !secondCodePending) waitsWhenToneEnded = console::KeyWaits();
   }
 }
 

@@ -132,6 +132,10 @@ Real AskValue(std::string_view text, Reader reader, Bound accepts = bound::Above
 // Waits for one of the listed key codes and returns it; any other key code
 // gives the signal. The scan code that an extended key leaves pending is never
 // a choice, even where it equals a listed code (Alt-N leaves 49, the code of "1").
+// With the tone, a burst of refused keys costs one tone: a key press typed
+// before the tone of an earlier refused one ended is refused with no tone of
+// its own, and a listed key behind them is taken at once. Both codes of one
+// extended key keep a tone each.
 std::uint8_t ReadChoice(std::string_view choices, Signal signal = Signal::kBell);
 
 // For a menu that goes back on any other key: one key code, returned when it is

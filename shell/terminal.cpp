@@ -2,10 +2,12 @@
 //
 // The device owns the terminal from Open until it is destroyed: raw mode, the
 // alternate screen, autowrap off, and the window grown to 80x25 if it was
-// smaller and the terminal would. Whatever ends the program (F10, a signal, a
-// crash, a hang-up) puts the terminal back as it was found. Signal handlers
-// only restore the terminal or raise a flag and wake the key wait through a
-// self-pipe; repaints happen in the wait loop.
+// smaller and the terminal would. Whatever ends the program (F10, any signal
+// that would end it, a crash, a hang-up) puts the terminal back as it was
+// found, and so does a stop. Once the terminal has been given back, nothing
+// more is written to it until the program takes it again and draws the whole
+// screen anew. Signal handlers only restore the terminal or raise a flag and
+// wake the key wait through a self-pipe; repaints happen in the wait loop.
 #include "shell/terminal.h"
 
 #include <fcntl.h>
@@ -22,6 +24,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,26 +41,54 @@ namespace {
 
 using screen_writer::Glyphs;
 
-// Alternate screen on (the user's screen comes back untouched at exit),
-// autowrap off (writing the last column must not scroll), cursor shown.
+// Autowrap off (writing the last column must not scroll), cursor shown.
+constexpr std::string_view kScreenModes = "\x1b[?7l\x1b[?25h";
+// Alternate screen on (the user's screen comes back untouched at exit), then
+// the modes.
 constexpr std::string_view kEnterScreen = "\x1b[?1049h\x1b[?7l\x1b[?25h";
+static_assert(kEnterScreen.ends_with(kScreenModes));
 // Attributes reset, cursor shown, autowrap on, alternate screen left.
 constexpr std::string_view kLeaveScreen = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
 
 // How long start-up waits for the terminal to grow the window when asked.
 constexpr int kGrowWaitMs = 200;
 
-// Signals that end the program: asked for, and crashes.
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// How long a signal handler waits, at most, for a terminal that has stopped
+// reading to take the sequences that put it back: a terminal that is stuck
+// must not keep a signal from ending the program.
+constexpr int kSignalRestoreWaitMs = 1000;
+
+// Signals whose default action ends the program, besides the crashes and the
+// real-time signals: asked for (SIGTERM, a hang-up, SIGINT and SIGQUIT from
+// outside, as Ctrl-C and Ctrl-\ are keys here), sent by the system (a
+// processor-time or file-size limit, a timer, a power failure, ready input)
+// or by anyone with kill. Each puts the terminal back and then ends the
+// program by the same signal, so the shell sees the true cause.
+constexpr int kEndSignals[] = {
+    SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+    SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGTRAP, SIGSYS,  SIGIO,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-// Signals served while the program runs.
-constexpr int kServedSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
 
 // What the signal handlers need, set up before they are installed.
 int inputFd = -1;
 int outputFd = -1;
 bool ownsFd = false;  // /dev/tty was opened here, rather than standard input used
 termios foundSettings{};
+termios rawSettings{};     // the settings the program set, to tell when someone else changed them
+int foundOutputFlags = 0;  // the output's file status flags, as found
 bool onVirtualConsole = false;
 volatile std::sig_atomic_t terminalTaken = 0;  // raw mode and alternate screen in force
 volatile std::sig_atomic_t resizeRequested = 0;
@@ -66,6 +97,7 @@ int wakeRead = -1;  // the self-pipe that wakes the key wait when a signal arriv
 int wakeWrite = -1;
 
 struct sigaction previousActions[NSIG];
+bool actionSaved[NSIG] = {};
 
 // The window-size request that puts the window back to the size the program
 // found, once it has grown it; made ready beforehand for the signal handlers.
@@ -78,22 +110,71 @@ void StopSound() {
 #endif
 }
 
-// Async-signal-safe: write() and tcsetattr() only. When the program ends
-// (rather than stops), a window it grew goes back to its first size.
-void RestoreTerminal(bool ending) {
+// The steady clock in milliseconds, read in a way that is safe in a signal
+// handler.
+std::int64_t MonotonicMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
+}
+
+// Writes the bytes that put the terminal back, waiting for room while the
+// terminal takes them: for `waitMs` at most, or as long as it takes when that
+// is negative. Async-signal-safe.
+void WriteToRestore(const char* bytes, std::size_t size, int waitMs) {
+  const std::int64_t end = MonotonicMs() + waitMs;
+  while (size > 0) {
+    const ssize_t written = write(outputFd, bytes, size);
+    if (written > 0) {
+      bytes += written;
+      size -= static_cast<std::size_t>(written);
+    } else if (written < 0 && errno == EAGAIN) {
+      int timeoutMs = -1;
+      if (waitMs >= 0) {
+        const std::int64_t left = end - MonotonicMs();
+        if (left <= 0) return;
+        timeoutMs = static_cast<int>(left);
+      }
+      pollfd room{outputFd, POLLOUT, 0};
+      poll(&room, 1, timeoutMs);
+    } else if (written == 0 || errno != EINTR) {
+      return;  // the terminal is gone
+    }
+  }
+}
+
+// Why the terminal is given back.
+enum class GiveBack {
+  kAtExit,    // the program ends by itself: whatever it wrote still goes out
+  kOnSignal,  // a signal ends it
+  kForStop,   // it stops, and takes the terminal again when it continues
+};
+
+// While the program holds the terminal, writing to it never blocks (see
+// WriteAll).
+void OutputNeverBlocks() { fcntl(outputFd, F_SETFL, foundOutputFlags | O_NONBLOCK); }
+
+// Async-signal-safe: tcflush(), write(), poll(), fcntl() and tcsetattr() only.
+// On a signal, output still queued for the terminal (a frame cut short, bells)
+// is thrown away, so the sequences that leave the alternate screen go out at
+// once even when the terminal is slow or not reading, and nothing of the
+// program's drawing follows them. When the program ends (rather than stops),
+// a window it grew goes back to its first size.
+void RestoreTerminal(GiveBack why) {
   if (!terminalTaken) return;
   terminalTaken = 0;
   StopSound();
-  if (ending && shrinkBackLength > 0) {
-    [[maybe_unused]] const ssize_t ignored =
-        write(outputFd, shrinkBack, static_cast<std::size_t>(shrinkBackLength));
+  const int waitMs = why == GiveBack::kAtExit ? -1 : kSignalRestoreWaitMs;
+  if (why != GiveBack::kAtExit) tcflush(outputFd, TCOFLUSH);
+  if (why != GiveBack::kForStop && shrinkBackLength > 0) {
+    WriteToRestore(shrinkBack, static_cast<std::size_t>(shrinkBackLength), waitMs);
   }
-  [[maybe_unused]] const ssize_t ignored =
-      write(outputFd, kLeaveScreen.data(), kLeaveScreen.size());
+  WriteToRestore(kLeaveScreen.data(), kLeaveScreen.size(), waitMs);
+  fcntl(outputFd, F_SETFL, foundOutputFlags);
   tcsetattr(inputFd, TCSANOW, &foundSettings);
 }
 
-void RestoreTerminalAtExit() { RestoreTerminal(true); }
+void RestoreTerminalAtExit() { RestoreTerminal(GiveBack::kAtExit); }
 
 void Wake() {
   const int savedErrno = errno;
@@ -102,15 +183,23 @@ void Wake() {
 }
 
 // Restores the terminal, then lets the signal do what it would have done.
-void OnFatalSignal(int number) {
+void OnEndSignal(int number) {
   const int savedErrno = errno;
-  RestoreTerminal(true);
+  RestoreTerminal(GiveBack::kOnSignal);
   signal(number, SIG_DFL);
   raise(number);  // pending until this handler returns, as the signal is blocked here
   errno = savedErrno;
 }
 
-void InstallHandler(int number, void (*handler)(int));
+// The program writes only to its terminal and to its own self-pipe, so a
+// broken pipe can only mean that the terminal went away: it ends as when a
+// read or a write finds the terminal gone, with status 1.
+void OnBrokenPipe(int) {
+  RestoreTerminal(GiveBack::kOnSignal);
+  _exit(1);
+}
+
+void SetHandler(int number, void (*handler)(int));
 
 // Ctrl-Z cannot stop the program (ISIG is off), but `kill -TSTP` can: the
 // terminal is put back first, and taken again when the program continues. In
@@ -118,21 +207,24 @@ void InstallHandler(int number, void (*handler)(int));
 // once, taking the terminal again just the same.
 void OnStop(int) {
   const int savedErrno = errno;
-  RestoreTerminal(false);
+  RestoreTerminal(GiveBack::kForStop);
   signal(SIGTSTP, SIG_DFL);
   sigset_t stop;
   sigemptyset(&stop);
   sigaddset(&stop, SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   raise(SIGTSTP);  // the process stops here until SIGCONT
-  InstallHandler(SIGTSTP, OnStop);
+  SetHandler(SIGTSTP, OnStop);
   resumeRequested = 1;
   Wake();
   errno = savedErrno;
 }
 
+// Continued, whatever stopped the program (SIGTSTP, or SIGSTOP, which cannot
+// be caught): the wait loop takes the terminal again as needed and draws the
+// whole screen anew.
 void OnContinue(int) {
-  if (!terminalTaken) resumeRequested = 1;
+  resumeRequested = 1;
   Wake();
 }
 
@@ -141,35 +233,53 @@ void OnResize(int) {
   Wake();
 }
 
-void InstallHandler(int number, void (*handler)(int)) {
+// Every other signal waits while a handler runs, so no two handlers ever
+// interleave. There is no SA_RESTART: a write that a signal interrupts comes
+// back, so that what is left of a frame can be dropped once the terminal has
+// been given back, rather than written on the user's screen.
+void SetHandler(int number, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
+  sigfillset(&action.sa_mask);
+  action.sa_flags = 0;
   sigaction(number, &action, nullptr);
 }
 
+// Keeps the action in force when the program started, for RemoveHandlers.
+void SaveAction(int number) {
+  sigaction(number, nullptr, &previousActions[number]);
+  actionSaved[number] = true;
+}
+
+// A signal that was ignored when the program started (nohup, a background
+// job) stays ignored.
+void HandleUnlessIgnored(int number, void (*handler)(int)) {
+  SaveAction(number);
+  if (previousActions[number].sa_handler != SIG_IGN) SetHandler(number, handler);
+}
+
+void HandleAlways(int number, void (*handler)(int)) {
+  SaveAction(number);
+  SetHandler(number, handler);
+}
+
 void InstallHandlers() {
-  for (const int number : kEndSignals) {
-    sigaction(number, nullptr, &previousActions[number]);
-    // One that was ignored when the program started (nohup, a background
-    // job) stays ignored.
-    if (previousActions[number].sa_handler != SIG_IGN) InstallHandler(number, OnFatalSignal);
+  for (const int number : kEndSignals) HandleUnlessIgnored(number, OnEndSignal);
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) {
+    HandleUnlessIgnored(number, OnEndSignal);
   }
-  for (const int number : kCrashSignals) {
-    sigaction(number, nullptr, &previousActions[number]);
-    InstallHandler(number, OnFatalSignal);
-  }
-  for (const int number : kServedSignals) sigaction(number, nullptr, &previousActions[number]);
-  InstallHandler(SIGTSTP, OnStop);
-  InstallHandler(SIGCONT, OnContinue);
-  InstallHandler(SIGWINCH, OnResize);
+  HandleUnlessIgnored(SIGPIPE, OnBrokenPipe);
+  for (const int number : kCrashSignals) HandleAlways(number, OnEndSignal);
+  HandleAlways(SIGTSTP, OnStop);
+  HandleAlways(SIGCONT, OnContinue);
+  HandleAlways(SIGWINCH, OnResize);
 }
 
 void RemoveHandlers() {
-  for (const int number : kEndSignals) sigaction(number, &previousActions[number], nullptr);
-  for (const int number : kCrashSignals) sigaction(number, &previousActions[number], nullptr);
-  for (const int number : kServedSignals) sigaction(number, &previousActions[number], nullptr);
+  for (int number = 1; number < NSIG; ++number) {
+    if (actionSaved[number]) sigaction(number, &previousActions[number], nullptr);
+    actionSaved[number] = false;
+  }
 }
 
 // The terminal's settings for the program: every key arrives as its bytes, at
@@ -194,12 +304,28 @@ termios RawSettings(const termios& found) {
   return raw;
 }
 
+// Raw mode, and output that never blocks. The settings in force now are the
+// ones put back when the terminal is given back.
 bool TakeTerminal() {
   if (tcgetattr(inputFd, &foundSettings) != 0) return false;
-  const termios raw = RawSettings(foundSettings);
-  if (tcsetattr(inputFd, TCSANOW, &raw) != 0) return false;
+  rawSettings = RawSettings(foundSettings);
+  if (tcsetattr(inputFd, TCSANOW, &rawSettings) != 0) return false;
+  OutputNeverBlocks();
   terminalTaken = 1;
   return true;
+}
+
+bool SameSettings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc);
+}
+
+// Whether the settings in force are still the program's own. A stop the
+// program cannot catch (SIGSTOP) leaves them in force, and a shell that takes
+// the terminal back meanwhile puts its own settings in their place.
+bool StillRaw() {
+  termios now{};
+  return tcgetattr(inputFd, &now) != 0 || SameSettings(now, rawSettings);
 }
 
 std::int64_t NowMs() {
@@ -210,19 +336,33 @@ std::int64_t NowMs() {
 
 // The terminal is gone (hung up, closed): there is nobody to show anything to.
 [[noreturn]] void TerminalGone() {
-  RestoreTerminal(true);
+  RestoreTerminal(GiveBack::kAtExit);
   std::exit(1);
 }
 
+// Writes to the terminal while the program holds it. Once a stop, a hang-up or
+// a signal to end has given the terminal back, the rest is dropped: it would
+// land on the user's own screen. Signals are held from the check to the write,
+// so none can give the terminal back in between; as the output never blocks,
+// they are held for an instant only, and the wait for room is in poll(), which
+// any signal interrupts.
 void WriteAll(std::string_view bytes) {
+  sigset_t allSignals;
+  sigfillset(&allSignals);
   while (!bytes.empty()) {
-    const ssize_t written = write(outputFd, bytes.data(), bytes.size());
+    sigset_t previous;
+    sigprocmask(SIG_BLOCK, &allSignals, &previous);
+    const bool taken = terminalTaken != 0;
+    const ssize_t written = taken ? write(outputFd, bytes.data(), bytes.size()) : 0;
+    const int error = errno;
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    if (!taken) return;
     if (written > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(written));
-    } else if (written < 0 && errno == EAGAIN) {
-      pollfd ready{outputFd, POLLOUT, 0};
-      poll(&ready, 1, -1);
-    } else if (written < 0 && errno != EINTR) {
+    } else if (written < 0 && error == EAGAIN) {
+      pollfd room{outputFd, POLLOUT, 0};
+      poll(&room, 1, -1);
+    } else if (written < 0 && error != EINTR) {
       TerminalGone();
     }
   }
@@ -291,6 +431,20 @@ bool IsUtf8Locale() {
   return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
 }
 
+// A descriptor of its own for the controlling terminal, whose file status
+// flags (the output that never blocks) concern the program alone.
+int OpenControllingTerminal() { return open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY); }
+
+// Started by setsid with a terminal on standard input and output, the program
+// leads a session that has no controlling terminal, and the kernel would never
+// tell it of a change of window size. Such a session leader makes the
+// terminal its controlling one. The 0 asks only for a terminal that is no
+// session's: one that is another session's is never taken from it, whatever
+// the program's privileges.
+bool BecomeControllingTerminal(int fd) {
+  return getsid(0) == getpid() && ioctl(fd, TIOCSCTTY, 0) == 0;
+}
+
 class TerminalDevice final : public console::Device {
  public:
   explicit TerminalDevice(Glyphs glyphs) : writer_(glyphs) {}
@@ -328,7 +482,7 @@ class TerminalDevice final : public console::Device {
 
 TerminalDevice::~TerminalDevice() {
   FlushBells();
-  RestoreTerminal(true);
+  RestoreTerminal(GiveBack::kAtExit);
   RemoveHandlers();
   Release();
 }
@@ -464,10 +618,21 @@ void TerminalDevice::Pause(int milliseconds) {
   }
 }
 
+// After a stop, the terminal is taken again: after SIGTSTP the program gave it
+// back, and after SIGSTOP whoever had it meanwhile may have put their own
+// settings in force. Either way someone else may have written on the screen
+// or changed its modes, so the modes are set again and the whole screen is
+// drawn anew from the frame. A descriptor shared with the shell (standard
+// output) may have been made to block again meanwhile.
 void TerminalDevice::ServeSignals() {
   if (resumeRequested) {
     resumeRequested = 0;
-    if (!terminalTaken && TakeTerminal()) WriteAll(kEnterScreen);
+    if (!terminalTaken || !StillRaw()) {
+      if (TakeTerminal()) WriteAll(kEnterScreen);
+    } else {
+      OutputNeverBlocks();
+      WriteAll(kScreenModes);
+    }
     resizeRequested = 1;
   }
   if (resizeRequested) {
@@ -509,7 +674,10 @@ std::unique_ptr<console::Device> Open(std::string& error) {
   }
   // The controlling terminal is the one to run in, whatever standard input and
   // output were redirected to.
-  const int fd = open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+  int fd = OpenControllingTerminal();
+  if (fd < 0 && isatty(STDOUT_FILENO) && BecomeControllingTerminal(STDOUT_FILENO)) {
+    fd = OpenControllingTerminal();
+  }
   if (fd >= 0) {
     inputFd = outputFd = fd;
     ownsFd = true;
@@ -534,6 +702,7 @@ std::unique_ptr<console::Device> Open(std::string& error) {
   onVirtualConsole = ioctl(outputFd, KDGKBTYPE, &keyboardType) == 0;
 #endif
   const Glyphs glyphs = IsUtf8Locale() ? Glyphs::Utf8 : Glyphs::Ascii;
+  foundOutputFlags = std::max(fcntl(outputFd, F_GETFL), 0);
 
   InstallHandlers();
   // Anything that leaves through exit() rather than through the device's

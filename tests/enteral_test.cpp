@@ -389,6 +389,53 @@ TEST(EnteralFeedings, WrongKeysAtTheMenusSoundTheToneOnly) {
   }
 }
 
+// Refused keys typed ahead of the menu, or while its tone sounds, share the
+// tone of the first: a held key or a paste costs one tone, and a listed key
+// behind them is taken at once. A wrong key typed once the tone has ended has
+// a tone of its own.
+TEST(EnteralFeedings, ABurstOfWrongKeysSoundsOneTone) {
+  const std::vector<Key> twentyWrongThenTwo = [] {
+    std::vector<Key> keys(20, Char('9'));
+    keys.push_back(Char('2'));
+    return keys;
+  }();
+  struct Case {
+    const char* name;
+    std::vector<std::vector<Key>> batches;  // each typed once the program waits
+    int tones;
+  };
+  const Case cases[] = {
+      {"twenty wrong keys, then 2, in one burst", {twentyWrongThenTwo}, 1},
+      {"a wrong key after the tone has ended", {{Char('9')}, {Char('9')}, {Char('2')}}, 2},
+      {"F10 and more behind it", {{script::F(10), Char('9'), script::F(10), Char('2')}}, 2},
+      {"wrong keys behind F10, then a wrong key on its own",
+       {{script::F(10), Char('x'), Char('q')}, {Char('0')}, {Char('2')}},
+       3},
+  };
+  for (const Case& c : cases) {
+    ScriptedConsole keys = Choosing("");
+    for (const std::vector<Key>& batch : c.batches) keys.Batch(batch);
+    const Frame& menu = LastScreen(keys);
+    EXPECT_TRUE(keys.ScriptUsedUp()) << c.name;
+    EXPECT_EQ(RowText(menu, 1), "Indicate Desired Concentration of Supplement / Feeding:")
+        << c.name;
+    EXPECT_EQ(keys.Tones(), std::vector<int>(c.tones, 220)) << c.name;
+    EXPECT_EQ(keys.PausedMilliseconds(), 200 * c.tones) << c.name;
+    EXPECT_EQ(keys.Bells(), 0) << c.name;
+  }
+}
+
+// The rest of a burst goes on to the next menu as typed, and a wrong key in it
+// there was still typed before the tone ended.
+TEST(EnteralFeedings, TheRestOfABurstGoesToTheNextMenuWithNoToneOfItsOwn) {
+  ScriptedConsole keys = Choosing("");
+  keys.Type("x3x2");
+  const Frame& menu = LastScreen(keys);
+  EXPECT_EQ(script::Text(menu, 3, 1, 24), "To Prepare 3/4 Strength,");
+  EXPECT_EQ(RowText(menu, 5), "To calculate CALORIES in this mixed solution:");
+  EXPECT_EQ(keys.Tones(), std::vector<int>{220});
+}
+
 TEST(EnteralFeedings, AltNDoesNotPickTheFirstCategory) {
   ScriptedConsole keys = Choosing("");
   keys.Press(script::Alt('n'));

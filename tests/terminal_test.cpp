@@ -56,6 +56,13 @@ Settings SettingsOf(int fd) {
 // program does not paint again in full after a resize shows as wrong.
 using ScreenModel = terminal_model::TerminalScreen;
 
+// Whose controlling terminal the pseudo-terminal is.
+enum class Controlling {
+  kProgram,         // the program's, as a shell gives it
+  kNobody,          // nobody's: the program started by setsid, the pty its input and output
+  kAnotherSession,  // a stand-in shell's, in a session of its own; the program is setsid's
+};
+
 struct Options {
   const char* locale = "C.UTF-8";
   // The TERM the program gets; nothing leaves TERM unset.
@@ -67,6 +74,7 @@ struct Options {
   // Standard input from /dev/null, the terminal still the controlling one
   // and standard output and error.
   bool inputNotATerminal = false;
+  Controlling controlling = Controlling::kProgram;
   int columns = 80;
   int rows = 25;
 };
@@ -86,6 +94,7 @@ class ProgramInTerminal {
     fcntl(master_, F_SETFD, FD_CLOEXEC);
     fcntl(slave_, F_SETFD, FD_CLOEXEC);
     before_ = SettingsOf(slave_);
+    tcgetattr(slave_, &found_);
     const std::string localeSetting = std::string("LC_ALL=") + options.locale;
     const std::string termSetting = std::string("TERM=") + (options.term ? options.term : "");
     char* const argv[] = {const_cast<char*>(VIRELDON_BINARY), nullptr};
@@ -93,14 +102,15 @@ class ProgramInTerminal {
     if (options.term) environment.push_back(const_cast<char*>(termSetting.c_str()));
     environment.push_back(nullptr);
     char* const* const envp = environment.data();
+    const bool standIn = options.asJob || options.controlling == Controlling::kAnotherSession;
     int jobPid[2] = {-1, -1};
-    if (options.asJob && pipe2(jobPid, O_CLOEXEC) != 0) ADD_FAILURE() << "pipe2 failed";
+    if (standIn && pipe2(jobPid, O_CLOEXEC) != 0) ADD_FAILURE() << "pipe2 failed";
     pid_ = fork();
     if (pid_ == 0) {
       const rlimit noCore{0, 0};  // the crash signals below must leave no core files
       setrlimit(RLIMIT_CORE, &noCore);
       setsid();
-      ioctl(slave_, TIOCSCTTY, 0);
+      if (options.controlling != Controlling::kNobody) ioctl(slave_, TIOCSCTTY, 0);
       dup2(slave_, 0);
       dup2(slave_, 1);
       dup2(slave_, 2);
@@ -109,12 +119,15 @@ class ProgramInTerminal {
         dup2(nothing, 0);
       }
       if (options.hangUpIgnored) signal(SIGHUP, SIG_IGN);
-      if (options.asJob) RunAsJob(argv, envp, jobPid[1]);
+      if (standIn) {
+        RunUnderStandInShell(argv, envp, jobPid[1],
+                             options.asJob ? StandIn::kJob : StandIn::kSessionOfItsOwn);
+      }
       execve(VIRELDON_BINARY, argv, envp);
       _exit(127);
     }
     program_ = pid_;
-    if (options.asJob) {
+    if (standIn) {
       close(jobPid[1]);
       pollfd ready{jobPid[0], POLLIN, 0};
       if (poll(&ready, 1, 5000) <= 0 ||
@@ -153,6 +166,32 @@ class ProgramInTerminal {
 
   void Send(std::string_view bytes) {
     ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  }
+
+  // Writes on the terminal as another program would, through its own side.
+  void WriteOnTheTerminal(std::string_view text) {
+    ASSERT_EQ(write(slave_, text.data(), text.size()), ssize_t(text.size()));
+  }
+
+  // Puts the settings found at the start back in force, as a shell does when
+  // a job it runs stops.
+  void PutTheFoundSettingsBack() { EXPECT_EQ(tcsetattr(slave_, TCSANOW, &found_), 0); }
+
+  // Without reading the program's output: waits until the program sleeps for
+  // several looks in a row, and tells whether bytes sent to it are still
+  // unread, which means that it is waiting to write, not for a key.
+  bool InputLeftUnread(int timeoutMs = 5000) {
+    const std::int64_t end = NowMs() + timeoutMs;
+    int asleep = 0;
+    while (NowMs() < end) {
+      asleep = StateOf(program_) == 'S' ? asleep + 1 : 0;
+      if (asleep >= 5) {
+        int unread = 0;
+        return ioctl(slave_, FIONREAD, &unread) == 0 && unread > 0;
+      }
+      poll(nullptr, 0, 20);
+    }
+    return false;
   }
 
   // The window takes the new size, as a terminal's does: its screen first,
@@ -206,6 +245,13 @@ class ProgramInTerminal {
 
   // The program itself (under the stand-in shell, not the shell).
   pid_t Pid() const { return program_; }
+  // The first process started, which leads the session (under the stand-in
+  // shell, the shell).
+  pid_t SessionLeader() const { return pid_; }
+  // The session whose controlling terminal the pty is, or -1 when none's.
+  pid_t SessionOfTheTerminal() const { return tcgetsid(master_); }
+  // The file status flags of the pty's side that the program was given.
+  int GivenFlags() const { return fcntl(slave_, F_GETFL); }
 
   // Whether the program is stopped, waited for up to `timeoutMs`.
   bool Stopped(int timeoutMs) {
@@ -256,20 +302,29 @@ class ProgramInTerminal {
     return true;
   }
 
-  // The stand-in shell: puts the program in a process group of its own in
-  // the foreground, tells the test its process id, and ends with its status.
-  // Only async-signal-safe calls, as this runs in a forked copy of the tests.
-  [[noreturn]] static void RunAsJob(char* const argv[], char* const envp[], int tellPid) {
+  // How the stand-in shell starts the program: as a job, in a process group
+  // of its own in the foreground, or by setsid, in a session of its own.
+  enum class StandIn { kJob, kSessionOfItsOwn };
+
+  // The stand-in shell: starts the program, tells the test its process id,
+  // and ends with its status. Only async-signal-safe calls, as this runs in a
+  // forked copy of the tests.
+  [[noreturn]] static void RunUnderStandInShell(char* const argv[], char* const envp[], int tellPid,
+                                                StandIn how) {
     const pid_t job = fork();
     if (job == 0) {
-      setpgid(0, 0);
-      signal(SIGTTOU, SIG_IGN);  // taking the foreground from the background
-      tcsetpgrp(0, getpid());
-      signal(SIGTTOU, SIG_DFL);
+      if (how == StandIn::kSessionOfItsOwn) {
+        setsid();
+      } else {
+        setpgid(0, 0);
+        signal(SIGTTOU, SIG_IGN);  // taking the foreground from the background
+        tcsetpgrp(0, getpid());
+        signal(SIGTTOU, SIG_DFL);
+      }
       execve(VIRELDON_BINARY, argv, envp);
       _exit(127);
     }
-    setpgid(job, job);
+    if (how == StandIn::kJob) setpgid(job, job);
     if (write(tellPid, &job, sizeof job) != sizeof job) _exit(126);
     int status = 0;
     while (waitpid(job, &status, 0) != job) {
@@ -300,6 +355,7 @@ class ProgramInTerminal {
   bool ended_ = false;
   long cpuMsAtEnd_ = -1;
   Settings before_;
+  termios found_{};
   std::string output_;
   ScreenModel screen_;
 };
@@ -426,6 +482,122 @@ TEST(Terminal, StopAndContinueGiveTheTerminalBackAndTakeItAgain) {
     if (waiting == Waiting::ForAKey) {
       program.Send(kF10);
       ExpectExitStatus(program.WaitForStatus(3000), 0);
+    }
+  }
+}
+
+// Every signal whose default would end the program, sent while it waits for a
+// key and inside a line input: the terminal is put back first, and the
+// program ends by that signal. SIGPIPE can only mean that the terminal went
+// away, so it ends the program as a dead terminal does, with status 1.
+TEST(Terminal, EverySignalThatWouldEndTheProgramPutsTheTerminalBackFirst) {
+  const int signals[] = {
+      SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+      SIGXFSZ, SIGTRAP, SIGSYS,  SIGIO,   SIGSTKFLT, SIGPWR,  SIGRTMIN + 3,
+  };
+  for (const Waiting waiting : {Waiting::ForAKey, Waiting::InALineInput}) {
+    for (const int signal : signals) {
+      SCOPED_TRACE(std::string(NameOf(waiting)) + ", signal " + std::to_string(signal));
+      ProgramInTerminal program;
+      GoTo(program, waiting);
+      kill(program.Pid(), signal);
+      const auto status = program.WaitForStatus(3000);
+      if (signal == SIGPIPE) {
+        ExpectExitStatus(status, 1);
+      } else {
+        ASSERT_TRUE(status.has_value()) << "the program did not end";
+        ASSERT_TRUE(WIFSIGNALED(*status)) << "wait status " << *status;
+        EXPECT_EQ(WTERMSIG(*status), signal);
+      }
+      ExpectLeftCleanly(program);
+    }
+  }
+}
+
+// The terminal stops reading, so that a paint cannot be written in full, and
+// the program is stopped or told to end meanwhile. Nothing of that paint, nor
+// anything else, comes after the sequences that give the terminal back; once
+// continued, the program takes the terminal again and shows its whole screen.
+TEST(Terminal, ASignalWhileAPaintIsBlockedLeavesNothingOfItOnTheShellsScreen) {
+  for (const int signal : {SIGTSTP, SIGTERM}) {
+    SCOPED_TRACE("signal " + std::to_string(signal));
+    ProgramInTerminal program({.asJob = signal == SIGTSTP});
+    FirstPaint(program);
+    const ScreenModel menu = program.Screen();
+    std::size_t mark = program.Output().size();
+    program.Send("1");
+    ASSERT_TRUE(program.ReadUntil(kTallyFirstEntry, mark));
+    program.ReadUntilQuiet();
+    const ScreenModel tally = program.Screen();
+    program.Send("q\r");
+    program.ReadUntilQuiet();
+    ASSERT_TRUE(program.Screen().LooksLike(menu)) << program.Screen().Dump();
+
+    // Unread, the paints of the tally's sheet and the main menu fill the
+    // terminal until the program cannot write and leaves a key unread.
+    bool onTally = false;
+    bool blocked = false;
+    for (int key = 0; key < 500 && !blocked; ++key) {
+      program.Send(onTally ? "q\r" : "1");
+      onTally = !onTally;
+      blocked = program.InputLeftUnread();
+    }
+    ASSERT_TRUE(blocked) << "the paints never filled the terminal";
+    kill(program.Pid(), signal);
+    if (signal == SIGTERM) {
+      const auto status = program.WaitForStatus(3000);
+      ASSERT_TRUE(status.has_value()) << "the program did not end";
+      EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << *status;
+      ExpectLeftCleanly(program);
+      continue;
+    }
+    ASSERT_TRUE(program.Stopped(3000));
+    program.ReadUntilQuiet();
+    ExpectLeftCleanly(program);
+
+    mark = program.Output().size();
+    kill(program.Pid(), SIGCONT);
+    ASSERT_TRUE(program.ReadUntil("\x1b[?1049h", mark));
+    EXPECT_EQ(program.Output().find("\x1b[?1049h", mark), mark)
+        << "written before taking the terminal";
+    program.ReadUntilQuiet();
+    EXPECT_TRUE(program.Screen().LooksLike(onTally ? tally : menu)) << program.Screen().Dump();
+    if (onTally) program.Send("q\r");
+    ASSERT_TRUE(program.WaitUntilWaiting());
+    program.Send(kF10);
+    ExpectExitStatus(program.WaitForStatus(3000), 0);
+    ExpectLeftCleanly(program);
+  }
+}
+
+// SIGSTOP cannot be caught: the program is stopped with its terminal still
+// raw and on the alternate screen. Whatever is written meanwhile, and a shell
+// putting its own settings back, the program's whole screen and its settings
+// come back when it continues.
+TEST(Terminal, AStopFromOutsideIsRepaintedWhenTheProgramContinues) {
+  for (const bool settingsPutBack : {false, true}) {
+    const Waiting waiting = settingsPutBack ? Waiting::InALineInput : Waiting::ForAKey;
+    SCOPED_TRACE(std::string(NameOf(waiting)) + (settingsPutBack ? ", settings put back" : ""));
+    ProgramInTerminal program;
+    GoTo(program, waiting);
+    const ScreenModel before = program.Screen();
+    const Settings raw = program.SettingsNow();
+    kill(program.Pid(), SIGSTOP);
+    ASSERT_TRUE(program.Stopped(3000));
+    if (settingsPutBack) program.PutTheFoundSettingsBack();
+    const std::size_t mark = program.Output().size();
+    program.WriteOnTheTerminal("\x1b[H\x1b[2J[1]+  Stopped   vireldon\r\n$ ");
+    ASSERT_TRUE(program.ReadUntil("$ ", mark));
+    ASSERT_TRUE(program.Screen().Shows("Stopped   vireldon"));
+
+    kill(program.Pid(), SIGCONT);
+    program.ReadUntilQuiet();
+    EXPECT_TRUE(program.Screen().LooksLike(before)) << program.Screen().Dump();
+    EXPECT_EQ(program.SettingsNow(), raw);
+    if (waiting == Waiting::ForAKey) {
+      program.Send(kF10);
+      ExpectExitStatus(program.WaitForStatus(3000), 0);
+      ExpectLeftCleanly(program);
     }
   }
 }
@@ -568,6 +740,25 @@ TEST(Terminal, AWindowTooSmallAtStartIsAskedToGrow) {
   }
 }
 
+// At the enteral feedings' first menu, 20 refused keys and then 2 typed in
+// one burst: one tone (the bell, in a terminal) and the next menu within the
+// time of that tone, not after a tone for each key.
+TEST(Terminal, ABurstOfRefusedKeysAtTheFeedingsMenuCostsOneTone) {
+  ProgramInTerminal program;
+  FirstPaint(program);
+  std::size_t mark = program.Output().size();
+  program.Send("7");
+  ASSERT_TRUE(program.ReadUntil("Choose Category", mark));
+  program.ReadUntilQuiet();
+  mark = program.Output().size();
+  const std::int64_t sentAt = NowMs();
+  program.Send(std::string(20, '9') + "2");
+  ASSERT_TRUE(program.ReadUntil("Indicate Desired Concentration", mark, 3000));
+  EXPECT_LT(NowMs() - sentAt, 300);
+  program.ReadUntilQuiet(300);
+  EXPECT_EQ(program.BellsSince(mark), 1);
+}
+
 // An unset TERM is taken for an ANSI terminal.
 TEST(Terminal, RunsWithTermUnset) {
   ProgramInTerminal program({.term = nullptr});
@@ -597,6 +788,33 @@ TEST(Terminal, InputRedirectedElsewhereStillRunsInTheTerminal) {
   EXPECT_NE(paint.find("\xE2\x95\x94"), std::string::npos);
   program.Send(kF10);
   ExpectExitStatus(program.WaitForStatus(3000), 0);
+}
+
+// Started by setsid with the pty on its input and output, the program leads
+// a session with no controlling terminal. It makes a pty that is nobody's its
+// own, and so hears of a new window size; it never takes one from another
+// session, and then leaves the terminal's shared descriptor as it found it.
+TEST(Terminal, StartedBySetsidItTakesATerminalThatIsNobodysButNeverAnotherSessions) {
+  for (const Controlling controlling : {Controlling::kNobody, Controlling::kAnotherSession}) {
+    const bool nobodys = controlling == Controlling::kNobody;
+    SCOPED_TRACE(nobodys ? "nobody's terminal" : "another session's terminal");
+    ProgramInTerminal program({.controlling = controlling});
+    FirstPaint(program);
+    const ScreenModel menu = program.Screen();
+    EXPECT_EQ(program.SessionOfTheTerminal(), nobodys ? program.Pid() : program.SessionLeader());
+    if (nobodys) {
+      const std::size_t mark = program.Output().size();
+      program.Resize(60, 20);
+      ASSERT_TRUE(program.ReadUntil(kSizeNotice, mark));
+      program.Resize(80, 25);
+      program.ReadUntilQuiet();
+      EXPECT_TRUE(program.Screen().LooksLike(menu)) << program.Screen().Dump();
+    }
+    program.Send(kF10);
+    ExpectExitStatus(program.WaitForStatus(3000), 0);
+    ExpectLeftCleanly(program);
+    EXPECT_EQ(program.GivenFlags() & O_NONBLOCK, 0);
+  }
 }
 
 // No terminal at all: standard input and output are not terminals and there
