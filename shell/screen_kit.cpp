@@ -78,6 +78,13 @@ void WriteBlueRuleLine() {
   WhiteOnBlack();
 }
 
+void WriteDashedRuleLine() {
+  console::DimForeground();
+  console::WriteText(DashedRule78);
+  console::EndLine();
+  console::BrightenForeground();
+}
+
 void ShowPromptBar(std::string_view text) {
   ClearFrom(1, kPromptRow);
   console::WriteText(text);

@@ -67,6 +67,7 @@ inline const std::string SingleRule23(23, glyph::kSingleHorizontal);
 inline const std::string SingleRule22(22, glyph::kSingleHorizontal);
 inline const std::string SingleRule10(10, glyph::kSingleHorizontal);
 inline const std::string SingleRule5(5, glyph::kSingleHorizontal);
+inline const std::string DashedRule78(78, '-');
 
 // The unit name the dosage and flow-rate calculations show, at most 9
 // characters. Start-up sets it to "XXXXX"; it keeps its last text until a
@@ -114,9 +115,12 @@ void WhiteOnBlack();
 // colours of the alerts; WhiteOnBlack follows.
 void WriteHighlighted(std::string_view text);
 
-// Rule writers, at the cursor; both leave WhiteOnBlack in force.
+// Rule writers, at the cursor. The first two leave WhiteOnBlack in force.
 void WriteYellowShortRule();  // SingleRule5 in yellow
 void WriteBlueRuleLine();     // SingleRule78 in blue, then the cursor to the next row
+// DashedRule78 with the text colour dimmed, then the cursor to the next row;
+// the text colour is brightened again after it.
+void WriteDashedRuleLine();
 
 // Prompt bars on row 24: the row is cleared in the current colours and the text
 // written from column 1. Only PressAnyKeyBar waits: for one key code, and then
@@ -169,6 +173,8 @@ struct ResultLine {
 };
 // The blue rule that stands above a result screen's answer.
 inline ResultLine BlueRule() { return ResultLine::Rule(WriteBlueRuleLine); }
+// The dashed rule that stands above a feeding's calories.
+inline ResultLine DashedRule() { return ResultLine::Rule(WriteDashedRuleLine); }
 
 struct ResultLayout {
   // The closing prompt, after the lines.
