@@ -6,9 +6,9 @@
 
 #include "modules/modules.h"
 #include "modules/unit_factors.h"
-#include "shell/console.h"
-#include "shell/entry.h"
-#include "shell/screen_kit.h"
+#include "shell/kit/console.h"
+#include "shell/kit/entry.h"
+#include "shell/kit/screen_kit.h"
 
 namespace drug_dosages {
 namespace {

@@ -3,8 +3,8 @@
 #include <span>
 
 #include "modules/modules.h"
-#include "shell/console.h"
-#include "shell/screen_kit.h"
+#include "shell/kit/console.h"
+#include "shell/kit/screen_kit.h"
 
 namespace notes {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "shell/command_line.h"
 #include "shell/main_menu.h"
-#include "shell/terminal.h"
+#include "shell/terminal/terminal.h"
 
 int main(int argc, char* argv[]) {
   if (const auto status = command_line::Answer(argc, argv, stdout, stderr)) return *status;

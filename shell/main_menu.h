@@ -1,7 +1,7 @@
 // The program's hub: start-up, the main menu and its dispatch, and the exit.
 #pragma once
 
-#include "shell/console.h"
+#include "shell/kit/console.h"
 
 namespace main_menu {
 

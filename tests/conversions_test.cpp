@@ -6,8 +6,8 @@
 
 #include "modules/modules.h"
 #include "scripted_console.h"
-#include "shell/console.h"
-#include "shell/entry.h"
+#include "shell/kit/console.h"
+#include "shell/kit/entry.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Typed texts into numbers, numbers into text, and the reads that use them.
-#include "shell/entry.h"
+#include "shell/kit/entry.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "scripted_console.h"
-#include "shell/console.h"
-#include "shell/screen_kit.h"
+#include "shell/kit/console.h"
+#include "shell/kit/screen_kit.h"
 
 namespace {
 

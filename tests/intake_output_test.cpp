@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "scripted_console.h"
-#include "shell/console.h"
+#include "shell/kit/console.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/key_decoder.h"
+#include "shell/encoding/key_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "scripted_console.h"
-#include "shell/console.h"
+#include "shell/kit/console.h"
 
 namespace {
 

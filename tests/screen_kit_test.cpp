@@ -1,5 +1,5 @@
 // The prompt bars, the rule writers and the tone.
-#include "shell/screen_kit.h"
+#include "shell/kit/screen_kit.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "scripted_console.h"
-#include "shell/console.h"
+#include "shell/kit/console.h"
 
 namespace {
 

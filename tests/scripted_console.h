@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/console.h"
+#include "shell/kit/console.h"
 
 namespace script {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/key_decoder.h"
+#include "shell/encoding/key_decoder.h"
 
 namespace {
 

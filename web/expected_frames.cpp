@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "scripted_console.h"
-#include "shell/console.h"
-#include "shell/cp437.h"
+#include "shell/encoding/cp437.h"
+#include "shell/kit/console.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/console.h"
-#include "shell/cp437.h"
-#include "shell/key_decoder.h"
+#include "shell/encoding/cp437.h"
+#include "shell/encoding/key_decoder.h"
+#include "shell/kit/console.h"
 #include "shell/main_menu.h"
 #include "web/browser_keys.h"
 

@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/entry.h"
+#include "shell/kit/entry.h"
 
 namespace {
 

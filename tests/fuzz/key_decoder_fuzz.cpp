@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/key_decoder.h"
+#include "shell/encoding/key_decoder.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include <string_view>
 #include <utility>
 
-#include "shell/console.h"
+#include "shell/kit/console.h"
 
 namespace {
 

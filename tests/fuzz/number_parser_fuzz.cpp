@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/entry.h"
+#include "shell/kit/entry.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "shell/console.h"
+#include "shell/kit/console.h"
 #include "shell/main_menu.h"
 
 namespace {
@@ -34,18 +34,20 @@ struct BudgetSpent {};
 // The texts typed as whole lines: numbers at and beyond every edge the program
 // has, and texts that are not numbers.
 constexpr std::string_view kEdgeTexts[] = {
-    "1e38",  "9e99",     "1e-39", "99999999999", "32768", "65539", "-0",    ".",      "$FFFF",
-    "32767", "-32768",   "0",     "-1",          "1e37",  "1.7e38", "2e38", "-1e38",  "0.0001",
-    "16",    "15.99",    "7.5",   "q",           "Q",     "c",      "C",    "1.5E2",  " 7",
-    "7 ",    "12kg",     "abc",   "$1F",         "+.5",   "-.5",    "1e63", "1e64",   "1e-63",
-    "99999", "99999.5",  "100000", "4294967296", "2147483648", "-2147483649", "1/150", "",
+    "1e38",   "9e99",  "1e-39",   "99999999999", "32768",      "65539",      "-0",
+    ".",      "$FFFF", "32767",   "-32768",      "0",          "-1",         "1e37",
+    "1.7e38", "2e38",  "-1e38",   "0.0001",      "16",         "15.99",      "7.5",
+    "q",      "Q",     "c",       "C",           "1.5E2",      " 7",         "7 ",
+    "12kg",   "abc",   "$1F",     "+.5",         "-.5",        "1e63",       "1e64",
+    "1e-63",  "99999", "99999.5", "100000",      "4294967296", "2147483648", "-2147483649",
+    "1/150",  "",
 };
 
 // Scan codes of extended keys, plain and modified; F10 (68) is kept apart.
 constexpr std::uint8_t kExtendedKeys[] = {
-    59,  60,  61,  62,  63,  64,  65,  66,  67,  133, 134, 71,  72,  73,  75,  77,
-    79,  80,  81,  82,  83,  15,  16,  17,  18,  30,  31,  32,  44,  49,  50,  84,
-    85,  93,  94,  103, 104, 113, 115, 116, 117, 118, 119, 132, 135, 140, 76,  120,
+    59, 60, 61, 62,  63,  64,  65,  66,  67,  133, 134, 71,  72,  73,  75, 77,
+    79, 80, 81, 82,  83,  15,  16,  17,  18,  30,  31,  32,  44,  49,  50, 84,
+    85, 93, 94, 103, 104, 113, 115, 116, 117, 118, 119, 132, 135, 140, 76, 120,
 };
 
 constexpr char kMeaningfulLetters[] = "qQcCmMkKpPfF";
@@ -169,8 +171,8 @@ class SoakConsole : public console::Device {
   }
 
   void Check(const console::Frame& frame) {
-    if (frame.cursorColumn < 1 || frame.cursorColumn > console::kColumns ||
-        frame.cursorRow < 1 || frame.cursorRow > console::kRows) {
+    if (frame.cursorColumn < 1 || frame.cursorColumn > console::kColumns || frame.cursorRow < 1 ||
+        frame.cursorRow > console::kRows) {
       Fail("the cursor is off the screen");
     }
     for (int row = 1; row <= console::kRows; ++row) {
@@ -183,7 +185,8 @@ class SoakConsole : public console::Device {
       for (const char* word : {"nan", "inf"}) {
         for (std::size_t at = text.find(word); at != std::string::npos;
              at = text.find(word, at + 1)) {
-          const bool letterBefore = at > 0 && std::isalpha(static_cast<unsigned char>(text[at - 1]));
+          const bool letterBefore =
+              at > 0 && std::isalpha(static_cast<unsigned char>(text[at - 1]));
           const bool letterAfter =
               at + 3 < text.size() && std::isalpha(static_cast<unsigned char>(text[at + 3]));
           if (!letterBefore && !letterAfter) Fail("a figure shows as nan or inf");

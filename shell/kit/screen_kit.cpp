@@ -1,8 +1,8 @@
-#include "shell/screen_kit.h"
+#include "shell/kit/screen_kit.h"
 
 #include <algorithm>
 
-#include "shell/console.h"
+#include "shell/kit/console.h"
 
 namespace screen_kit {
 namespace {

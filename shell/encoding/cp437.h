@@ -1,5 +1,9 @@
 // Code page 437: the character set of the console's cells, and its glyphs in
 // Unicode for the terminal.
+//
+// shell/encoding/ holds what both back ends, the terminal and the browser page,
+// make of bytes: this table and the key decoder. Below them, it builds on the
+// console's types alone.
 #pragma once
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 // more is written to it until the program takes it again and draws the whole
 // screen anew. Signal handlers only restore the terminal or raise a flag and
 // wake the key wait through a self-pipe; repaints happen in the wait loop.
-#include "shell/terminal.h"
+#include "shell/terminal/terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -29,8 +29,8 @@
 #include <string>
 #include <string_view>
 
-#include "shell/key_decoder.h"
-#include "shell/screen_writer.h"
+#include "shell/encoding/key_decoder.h"
+#include "shell/terminal/screen_writer.h"
 
 #ifdef __linux__
 #include <linux/kd.h>

@@ -1,5 +1,5 @@
 // The 80x25 console: cells, cursor, attribute, keys and line input.
-#include "shell/console.h"
+#include "shell/kit/console.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "shell/entry.h"
+#include "shell/kit/entry.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/console.h"
-#include "shell/screen_kit.h"
+#include "shell/kit/console.h"
+#include "shell/kit/screen_kit.h"
 
 namespace entry {
 namespace {

@@ -1,5 +1,6 @@
 // Reading typed entries, turning texts into numbers, showing numbers, and the
 // dialog routines every module shares: the value entry and the key choice.
+// Part of the kit (shell/kit/), on the console alone.
 #pragma once
 
 #include <cstdint>

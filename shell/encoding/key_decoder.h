@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/console.h"
+#include "shell/kit/console.h"
 
 namespace keys {
 

@@ -1,5 +1,6 @@
 // What every screen shares: the colour schemes, the rule strings of
-// box-drawing characters, the rule writers, the prompt bars and the tone.
+// box-drawing characters, the rule writers, the prompt bars, the tone, the
+// result screen and the menu. Part of the kit (shell/kit/).
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,7 @@
 #include <utility>
 #include <variant>
 
-#include "shell/entry.h"
+#include "shell/kit/entry.h"
 
 namespace screen_kit {
 

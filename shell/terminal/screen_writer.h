@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/console.h"
+#include "shell/kit/console.h"
 
 namespace screen_writer {
 

@@ -1,11 +1,12 @@
 // The real terminal back end: the only part of the program that touches file
-// descriptors, termios and signals.
+// descriptors, termios and signals. shell/terminal/ is this back end and its
+// screen writer; above the kit and the encodings, below the program's entry.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "shell/console.h"
+#include "shell/kit/console.h"
 
 namespace terminal {
 

@@ -1,12 +1,12 @@
 // Console frames to terminal bytes: a diff against what was last sent.
-#include "shell/screen_writer.h"
+#include "shell/terminal/screen_writer.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <type_traits>
 
-#include "shell/cp437.h"
+#include "shell/encoding/cp437.h"
 
 namespace screen_writer {
 namespace {

@@ -4,7 +4,12 @@
 //
 // The console knows nothing of terminals. Everything that leaves the program or
 // comes into it passes through a `console::Device`: the real terminal back end
-// (shell/terminal.h) or the scripted device of the tests.
+// (shell/terminal/terminal.h), the browser's (web/page.cpp) or the scripted
+// device of the tests.
+//
+// shell/kit/ is the layer every module builds on: this console, the entries and
+// dialogs (entry.h) and the screen kit (screen_kit.h). It includes nothing
+// from any other folder of the program.
 #pragma once
 
 #include <array>

@@ -1,9 +1,9 @@
-#include "shell/key_decoder.h"
+#include "shell/encoding/key_decoder.h"
 
 #include <array>
 #include <cstddef>
 
-#include "shell/cp437.h"
+#include "shell/encoding/cp437.h"
 
 namespace keys {
 

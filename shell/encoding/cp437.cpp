@@ -1,5 +1,5 @@
 // Code page 437 tables.
-#include "shell/cp437.h"
+#include "shell/encoding/cp437.h"
 
 #include <array>
 
