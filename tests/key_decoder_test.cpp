@@ -284,6 +284,20 @@ TEST(KeyDecoderTest, LoneEscapeComesOutWhenItsTimeRunsOut) {
   EXPECT_FALSE(decoder.Deadline().has_value());
 }
 
+// What a back end waits at most before it asks again: forever with nothing
+// unsettled, up to the deadline otherwise, and never 0, which would spin.
+TEST(KeyDecoderTest, WaitTimeoutRunsToTheDeadlineAndNeverToZero) {
+  KeyDecoder decoder;
+  EXPECT_EQ(decoder.WaitTimeoutMs(0), -1);
+  decoder.Feed("\x1b", 100);
+  EXPECT_EQ(decoder.WaitTimeoutMs(100), kSequenceTimeoutMs);
+  EXPECT_EQ(decoder.WaitTimeoutMs(100 + kSequenceTimeoutMs - 1), 1);
+  EXPECT_EQ(decoder.WaitTimeoutMs(100 + kSequenceTimeoutMs), 1);
+  EXPECT_EQ(decoder.WaitTimeoutMs(100 + kSequenceTimeoutMs + 5000), 1);
+  Drain(decoder, 100 + kSequenceTimeoutMs);
+  EXPECT_EQ(decoder.WaitTimeoutMs(100 + kSequenceTimeoutMs), -1);
+}
+
 struct TimedCase {
   const char* name;
   std::vector<std::pair<std::int64_t, std::string>> arrivals;

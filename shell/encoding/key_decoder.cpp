@@ -1,6 +1,8 @@
 #include "shell/encoding/key_decoder.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cstddef>
 
 #include "shell/encoding/cp437.h"
@@ -397,6 +399,12 @@ std::optional<console::Key> KeyDecoder::Next(std::int64_t nowMs) {
 std::optional<std::int64_t> KeyDecoder::Deadline() const {
   if (state_ == State::Ground) return std::nullopt;
   return lastArrival_ + kSequenceTimeoutMs;
+}
+
+int KeyDecoder::WaitTimeoutMs(std::int64_t nowMs) const {
+  const std::optional<std::int64_t> deadline = Deadline();
+  if (!deadline) return -1;
+  return static_cast<int>(std::clamp<std::int64_t>(*deadline - nowMs, 1, INT_MAX));
 }
 
 void KeyDecoder::SettleIfDue(std::int64_t nowMs) {

@@ -36,6 +36,11 @@ class KeyDecoder {
   std::optional<console::Key> Next(std::int64_t nowMs);
   // When an unfinished Escape or sequence must be settled, if one is waiting.
   std::optional<std::int64_t> Deadline() const;
+  // How long a back end may wait for more bytes at `nowMs` before it asks for
+  // the next key again: -1, for as long as it takes, when nothing is waiting
+  // to be settled, and otherwise until the deadline, but at least 1 ms, so
+  // that a deadline just reached can never make the wait a spin.
+  int WaitTimeoutMs(std::int64_t nowMs) const;
 
  private:
   // Where the decoder stands within the byte stream.
