@@ -171,6 +171,11 @@ void EraseLastEcho() {
   screen.At(screen.cursorColumn, screen.cursorRow) = Blank();
 }
 
+void RemoveLastCharacter(std::string& line) {
+  line.pop_back();
+  EraseLastEcho();
+}
+
 void EchoAndKeep(std::string& line, std::size_t limit, std::uint8_t character) {
   if (line.size() >= limit) return;
   line.push_back(static_cast<char>(character));
@@ -221,17 +226,11 @@ std::string ReadTypedLine(std::size_t limit) {
         return line;
       case kBackspace:
       case kCtrlS:
-        if (!line.empty()) {
-          line.pop_back();
-          EraseLastEcho();
-        }
+        if (!line.empty()) RemoveLastCharacter(line);
         break;
       case kEscape:
       case kCtrlA:
-        while (!line.empty()) {
-          line.pop_back();
-          EraseLastEcho();
-        }
+        while (!line.empty()) RemoveLastCharacter(line);
         break;
       case kCtrlD: RecallFromPreviousLine(line, limit, 1); break;
       case kCtrlF: RecallFromPreviousLine(line, limit, kLineLimit); break;
