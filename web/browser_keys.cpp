@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace browser_keys {
 namespace {
@@ -86,34 +87,41 @@ std::string OtherKeyBytes(char32_t code, int modifiers) {
          std::to_string(static_cast<std::uint32_t>(code)) + '~';
 }
 
-// The one code point that `text` holds in UTF-8, if it holds exactly one.
-std::optional<char32_t> SingleCodePoint(std::string_view text) {
+// How many bytes the UTF-8 character that starts with `lead` takes, and the
+// bits of the code point that `lead` carries; length 0 for a byte that
+// starts no character.
+struct Lead {
+  std::size_t length;
+  char32_t bits;
+};
+Lead LeadOf(unsigned char lead) {
+  if (lead < 0x80) return {1, lead};
+  if (lead >= 0xC2 && lead <= 0xDF) return {2, static_cast<char32_t>(lead & 0x1F)};
+  if (lead >= 0xE0 && lead <= 0xEF) return {3, static_cast<char32_t>(lead & 0x0F)};
+  if (lead >= 0xF0 && lead <= 0xF4) return {4, static_cast<char32_t>(lead & 0x07)};
+  return {0, 0};
+}
+
+// The code point of the UTF-8 character at the start of `text`, if a whole
+// one is there, with its length in bytes.
+std::optional<std::pair<char32_t, std::size_t>> FirstCodePoint(std::string_view text) {
   if (text.empty()) return std::nullopt;
-  const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t length = 0;
-  char32_t code = 0;
-  if (lead < 0x80) {
-    length = 1;
-    code = lead;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    code = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    code = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    code = lead & 0x07;
-  } else {
-    return std::nullopt;
-  }
-  if (text.size() != length) return std::nullopt;
-  for (std::size_t i = 1; i < length; ++i) {
+  const Lead lead = LeadOf(static_cast<unsigned char>(text[0]));
+  if (lead.length == 0 || text.size() < lead.length) return std::nullopt;
+  char32_t code = lead.bits;
+  for (std::size_t i = 1; i < lead.length; ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if ((byte & 0xC0) != 0x80) return std::nullopt;
     code = (code << 6) | (byte & 0x3F);
   }
-  return code;
+  return std::pair{code, lead.length};
+}
+
+// The one code point that `text` holds in UTF-8, if it holds exactly one.
+std::optional<char32_t> SingleCodePoint(std::string_view text) {
+  const auto first = FirstCodePoint(text);
+  if (!first || first->second != text.size()) return std::nullopt;
+  return first->first;
 }
 
 }  // namespace
@@ -140,6 +148,30 @@ std::string TerminalBytes(std::string_view key, int modifiers) {
   // with a character need the modifiers spelled out.
   if ((modifiers & (kCtrl | kAlt)) != 0) return OtherKeyBytes(*character, modifiers);
   return std::string(key);
+}
+
+std::string TypedTextBytes(std::string_view text) {
+  std::string bytes;
+  while (!text.empty()) {
+    const auto first = FirstCodePoint(text);
+    if (!first) {
+      text.remove_prefix(1);
+      continue;
+    }
+    const auto [code, length] = *first;
+    const std::string_view character = text.substr(0, length);
+    text.remove_prefix(length);
+    if (code == '\r' || code == '\n') {
+      // CR LF, as Windows and the clipboard write a line break, is one Enter.
+      if (code == '\r' && text.starts_with('\n')) text.remove_prefix(1);
+      bytes += TerminalBytes("Enter", 0);
+    } else if (code == '\t') {
+      bytes += TerminalBytes("Tab", 0);
+    } else {
+      bytes += TerminalBytes(character, 0);
+    }
+  }
+  return bytes;
 }
 
 }  // namespace browser_keys

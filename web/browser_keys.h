@@ -29,4 +29,10 @@ inline constexpr int kCtrl = 4;
 // is not one code point.
 std::string TerminalBytes(std::string_view key, int modifiers);
 
+// The bytes for typing a text, UTF-8, character by character: each character
+// as its key, a line break (CR, LF or CR LF) as one Enter, a tab as Tab.
+// Other control characters, and bytes that are not UTF-8, type nothing, so a
+// text can never make up a key sequence of its own.
+std::string TypedTextBytes(std::string_view text);
+
 }  // namespace browser_keys

@@ -151,6 +151,38 @@ TEST(BrowserKeys, KeysThatTypeNothing) {
   }
 }
 
+// A text that comes whole (a touch screen's keyboard, dictation, a paste) types
+// its characters as their keys would, each line break one Enter.
+TEST(BrowserKeys, TextTypesItsCharactersOneByOne) {
+  constexpr Key kEnter = Char('\r');
+  const struct {
+    const char* text;
+    std::vector<Key> expected;
+  } cases[] = {
+      {"12.5", {Char('1'), Char('2'), Char('.'), Char('5')}},
+      {"100\r", {Char('1'), Char('0'), Char('0'), kEnter}},
+      {"8\r\n2\n\n", {Char('8'), kEnter, Char('2'), kEnter, kEnter}},
+      {"\r\r\n", {kEnter, kEnter}},
+      {"a\tB", {Char('a'), Char('\t'), Char('B')}},
+      {"-3 \xC2\xBD\xC3\xA9", {Char('-'), Char('3'), Char(' '), Char(171), Char(130)}},
+      // Control characters type nothing: an Escape cannot start a sequence,
+      // and Ctrl-A cannot clear the line.
+      {"1\x1b[21~2", {Char('1'), Char('['), Char('2'), Char('1'), Char('~'), Char('2')}},
+      {"\x01\x08\x7f\x03x", {Char('x')}},
+      // Characters beyond code page 437, and bytes that are not UTF-8.
+      {"5\xE2\x82\xAC"
+       "6",
+       {Char('5'), Char('6')}},
+      {"7\xC3\xFF"
+       "8\xC3",
+       {Char('7'), Char('8')}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Decode(browser_keys::TypedTextBytes(c.text)), c.expected) << c.text;
+  }
+}
+
 // Two keys in quick succession stay two keys: an Escape is not taken for Alt
 // with the key after it, nor the start of a sequence.
 TEST(BrowserKeys, EscapeAndTheNextKeyAtOnceAreTwoKeys) {

@@ -4,15 +4,24 @@
 // after each step the page's screen must be the one the program shows for the
 // same step natively (vireldon_expected_frames): every cell's character and
 // attribute, the cursor, the bells rung and the tones started. The grid's text
-// and colours in the page are checked against the same cells. The page must
-// ask for nothing beyond itself and keep nothing; a refused key rings (or,
-// without Web Audio, flashes the screen); the grid fits any window; waiting
-// for a key costs no time.
+// and colours in the page are checked against the same cells. The same holds
+// for scripts played by taps alone on a phone's and a tablet's screen, and
+// for text typed on a touch screen's own keyboard. The page must ask for
+// nothing beyond itself and keep nothing; a refused key rings (or, without
+// Web Audio, flashes the screen); the grid fits any window, beside the keypad
+// on a touch screen, and grows with the browser's zoom; its double lines join
+// at every device pixel ratio; a screen reader reads its rows as words and
+// hears what changed; the browser keeps its own keys; a result prints whole
+// on one page; a paste is typed in; leaving a module asks first; forced
+// colours keep the highlights; waiting for a key costs no time.
 //
 //   node browser_test.mjs --page vireldon.html --expected frames.json
 //        [--chromium PATH | --firefox PATH] [--screenshot main-menu.png]
-//        [--latency-keys 500]
+//        [--phone-screenshot phone.png] [--print-screenshot printed.png]
+//        [--latency-keys 500] [--latency-taps 400]
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import process from 'node:process';
 import { pathToFileURL } from 'node:url';
@@ -28,12 +37,16 @@ const { values: options } = parseArgs({
     // Also runs in Firefox, given its path here.
     firefox: { type: 'string' },
     screenshot: { type: 'string' },
+    'phone-screenshot': { type: 'string' },
+    'print-screenshot': { type: 'string' },
     'latency-keys': { type: 'string', default: '500' },
+    'latency-taps': { type: 'string', default: '400' },
   },
 });
 if (!options.page || !options.expected) {
   console.error('usage: browser_test.mjs --page PAGE.html --expected FRAMES.json ' +
-                '[--chromium PATH | --firefox PATH] [--screenshot PNG] [--latency-keys N]');
+                '[--chromium PATH | --firefox PATH] [--screenshot PNG] [--phone-screenshot PNG] ' +
+                '[--print-screenshot PNG] [--latency-keys N] [--latency-taps N]');
   process.exit(2);
 }
 
@@ -229,6 +242,14 @@ async function checkLayout(browser) {
     }
   }
   await resized.close();
+  // With a keyboard the keypad shows at the switch in the title bar, and
+  // goes again.
+  const page = await openPage(browser);
+  await page.click('#keypad-switch');
+  await checkKeypadLayout(page, 'keypad at 1000x560, shown at the switch');
+  await page.click('#keypad-switch');
+  await checkLayoutOf(page, 'layout at 1000x560, the keypad shown and gone again');
+  await page.close();
 }
 
 async function checkLayoutOf(page, at) {
@@ -385,6 +406,702 @@ async function checkNothingKept(page, at) {
   if (kept.local > 0 || kept.session > 0 || kept.databases > 0) fail(at, 'the page stored something');
 }
 
+// The words of a screen row as a reader is to hear them: its text without the
+// characters that draw (frames, rules, shades, blocks, triangles), runs of
+// blanks as one.
+function words(text) {
+  return text.replace(/[\u2500-\u25ff]/g, ' ').replace(/\s+/g, ' ').trim();
+}
+function rowWords(characters, row) { return words(rowText(characters, row)); }
+
+function scriptNamed(name) {
+  const script = expected.scripts.find(candidate => candidate.name === name);
+  if (!script) throw new Error(`no key script named ${name}`);
+  return script;
+}
+
+// A deadline for something the page is to do, so that a test cannot hang.
+function deadline(milliseconds, what) {
+  return new Promise((_, reject) => setTimeout(() => reject(new Error(`${what}: no answer`)),
+                                               milliseconds));
+}
+
+// Phones and a tablet, each held as it would be.
+const kTouchViewports = [
+  { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+  { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+  { width: 768, height: 1024, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
+];
+const sizeOf = viewport => `${viewport.width}x${viewport.height}`;
+
+// Where a text stands on a screen: its row and first column, from 1.
+function findOnScreen(characters, text) {
+  for (let row = 1; row <= kRows; row++) {
+    const column = rowText(characters, row).indexOf(text);
+    if (column >= 0) return { row, column: column + 1 };
+  }
+  return null;
+}
+
+// Taps the middle of a run of cells on one row, columns and rows from 1.
+async function tapCells(page, row, first, last) {
+  const point = await page.evaluate((row, first, last) => {
+    const cells = document.querySelectorAll('#screen > div')[row - 1].children;
+    const from = cells[first - 1].getBoundingClientRect();
+    const to = cells[last - 1].getBoundingClientRect();
+    return { x: (from.left + to.right) / 2, y: (from.top + from.bottom) / 2 };
+  }, row, first, last);
+  await page.touchscreen.tap(point.x, point.y);
+}
+
+// The keypad's key of that accessible name, found as a screen reader finds it.
+async function keypadKey(page, name) {
+  const key = await page.$(`::-p-aria([name="${name}"][role="button"])`);
+  if (!key) throw new Error(`the keypad has no key named ${JSON.stringify(name)}`);
+  return key;
+}
+async function tapKeypad(page, name) {
+  const box = await (await keypadKey(page, name)).boundingBox();
+  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+}
+
+// A tap: on a key the screen shows ("<3>", "<Return>"), on the word "Any" of a
+// bar that asks for any key, or else on the keypad's key of that name. `shown`
+// is the screen before the tap.
+async function tapStep(page, tap, shown) {
+  if (tap.startsWith('<') || tap === 'Any') {
+    const place = findOnScreen(shown, tap);
+    if (!place) throw new Error(`${tap} is not on the screen`);
+    await tapCells(page, place.row, place.column, place.column + tap.length - 1);
+  } else {
+    await tapKeypad(page, tap);
+  }
+  await settle(page);
+}
+
+// The native scripts played by taps alone, a tap for each step.
+const kTapScripts = {
+  'standard flow rate by taps': ['<3>', '<1>', '<1>', '8', '.', '0', 'Enter', '<2>', 'Any', 'F10'],
+  'a tally patient by taps': [
+    '<1>',
+    '1', '0', '0', 'Enter', '2', '0', '0', '<Return>',
+    '<Return>', '<Return>', '5', '0', 'Enter', '<Return>',
+    '<C>', '2', '2', '5', '0', 'Enter',
+    'Any',
+    '3', '5', 'Esc', '3', '0', '0', '0', 'Backspace', 'Enter',
+    '<Return>', '<Return>', '<Return>', '<Return>', '2', '0', 'Enter', '<Return>',
+    'Any', '<Q>',
+  ],
+};
+
+// The keys of the keypad, by the names a screen reader gives them.
+const kKeypadNames = ['Esc', 'F10', 'Q', 'C', 'Backspace', '7', '8', '9', 'K', 'P', '4', '5', '6',
+                      'M', 'F', '1', '2', '3', '-', '.', '0', 'Keyboard', 'Enter'];
+
+// With the keypad showing: the grid and every key wholly in the window, the
+// page not scrolled, the console as large as its place allows, beside the
+// keypad or above it, and each key a button of its name at least 44x44.
+async function checkKeypadLayout(page, at) {
+  const layout = await page.evaluate(() => {
+    const box = element => {
+      const r = element.getBoundingClientRect();
+      return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+    };
+    const stage = document.getElementById('stage');
+    return {
+      window: { width: innerWidth, height: innerHeight },
+      page: { width: document.documentElement.scrollWidth,
+              height: document.documentElement.scrollHeight },
+      stageScrolls: stage.scrollWidth > stage.clientWidth + 1 ||
+                    stage.scrollHeight > stage.clientHeight + 1,
+      room: box(document.getElementById('room')),
+      grid: box(document.getElementById('screen')),
+      keypadShown: !document.getElementById('keypad').hidden,
+      keypad: box(document.getElementById('keypad')),
+      keys: Array.from(document.querySelectorAll('#keypad button'), box),
+    };
+  });
+  if (!layout.keypadShown) {
+    fail(at, 'the keypad does not show');
+    return;
+  }
+  const inWindow = b => b.left >= -0.5 && b.top >= -0.5 &&
+                        b.right <= layout.window.width + 0.5 && b.bottom <= layout.window.height + 0.5;
+  if (!inWindow(layout.grid)) fail(at, `the grid ${JSON.stringify(layout.grid)} leaves the window`);
+  layout.keys.forEach((key, i) => {
+    if (!inWindow(key)) fail(at, `keypad key ${i + 1} ${JSON.stringify(key)} leaves the window`);
+    const width = key.right - key.left;
+    const height = key.bottom - key.top;
+    if (width < 44 || height < 44) fail(at, `keypad key ${i + 1} is ${width}x${height}`);
+  });
+  if (layout.page.width > layout.window.width || layout.page.height > layout.window.height) {
+    fail(at, `the page scrolls: ${JSON.stringify(layout.page)}`);
+  }
+  if (layout.stageScrolls) fail(at, 'the grid does not wholly show');
+  const beside = layout.keypad.left >= layout.grid.right - 0.5;
+  const below = layout.keypad.top >= layout.grid.bottom - 0.5;
+  const landscape = layout.window.width > layout.window.height;
+  if (landscape ? !beside : !below) {
+    fail(at, `the keypad ${JSON.stringify(layout.keypad)} is not ${landscape ? 'beside' : 'below'} ` +
+             `the grid ${JSON.stringify(layout.grid)}`);
+  }
+  // The console takes what the keypad leaves: the whole of the room one way,
+  // or all but the keypad's least (five keys of 48 pixels) the other way, but
+  // for the rounding of its cells.
+  const room = { width: layout.room.right - layout.room.left,
+                 height: layout.room.bottom - layout.room.top };
+  const grid = { width: layout.grid.right - layout.grid.left,
+                 height: layout.grid.bottom - layout.grid.top };
+  const keypadLeast = 5 * 48 + 4 * 6 + 2 * 8;
+  const along = beside ? grid.height >= room.height - 1.5 * kRows
+                       : grid.width >= room.width - 0.5 * kColumns;
+  const across = beside ? grid.width >= room.width - keypadLeast - 0.5 * kColumns
+                        : grid.height >= room.height - keypadLeast - 1.5 * kRows;
+  if (!along && !across) {
+    fail(at, `the grid takes ${grid.width}x${grid.height} of ${room.width}x${room.height}`);
+  }
+  const names = [];
+  const visit = node => {
+    if (node.role === 'button') names.push(node.name);
+    (node.children ?? []).forEach(visit);
+  };
+  visit(await page.accessibility.snapshot({ root: await page.$('#keypad'), interestingOnly: false }));
+  if (JSON.stringify(names) !== JSON.stringify(kKeypadNames)) {
+    fail(at, `the keypad's keys are named ${JSON.stringify(names)}`);
+  }
+}
+
+// A phone and a tablet without a keyboard: a whole standard flow rate and a
+// whole tally patient by taps alone, each screen as the program shows it.
+async function checkTouch(browser) {
+  for (const viewport of kTouchViewports) {
+    let laidOut = false;
+    for (const [name, taps] of Object.entries(kTapScripts)) {
+      const script = scriptNamed(name);
+      const at = `${name} at ${sizeOf(viewport)}`;
+      if (script.steps.length !== taps.length) {
+        fail(at, `${taps.length} taps for ${script.steps.length} steps`);
+        continue;
+      }
+      const page = await openPage(browser, viewport);
+      if (!laidOut) {
+        await checkKeypadLayout(page, `keypad at ${sizeOf(viewport)}`);
+        laidOut = true;
+      }
+      await compareState(page, script.states[0], `${at}, at the start`);
+      for (let k = 0; k < taps.length; k++) {
+        const step = `${at}, tap ${k + 1} (${taps[k]})`;
+        try {
+          await tapStep(page, taps[k], cellsOf(script.states[k].cells).characters);
+        } catch (error) {
+          fail(step, error.message);
+          break;
+        }
+        await compareState(page, script.states[k + 1], step);
+      }
+      await page.close();
+      console.log(`ok ${at}: ${taps.length} taps`);
+    }
+  }
+}
+
+// A touch screen's own keyboard types as the keys do, once a tap on the
+// screen has given the focus to the page's typist. Its text comes whole
+// (Input.insertText), an input method's word as it is composed.
+async function checkSoftKeyboard(browser) {
+  const viewport = kTouchViewports[0];
+  const openTyping = async at => {
+    const page = await openPage(browser, viewport);
+    // The title box, far from any key the main menu shows.
+    await tapCells(page, 5, 30, 40);
+    const focused = await page.evaluate(() => document.activeElement?.id);
+    if (focused !== 'typist') fail(at, `a tap on the screen gave the focus to ${focused}`);
+    return page;
+  };
+  // Between words the typist is left empty; while a word is composed, the
+  // input method holds it there.
+  const typed = async (page, at, state, composing = '') => {
+    await settle(page);
+    await compareState(page, state, at);
+    const left = await page.evaluate(() => document.getElementById('typist').value);
+    if (left !== composing) fail(at, `the typist holds ${JSON.stringify(left)}`);
+  };
+  for (const name of ['standard flow rate by volume', 'intake and output to the summary']) {
+    const script = scriptNamed(name);
+    const page = await openTyping(`typing ${name}`);
+    let k = 0;
+    // Keys with names are not typed as text.
+    for (; k < script.steps.length && !/^<.+>$/.test(script.steps[k]); k++) {
+      for (const character of script.steps[k]) await page.keyboard.sendCharacter(character);
+      await typed(page, `typing ${name}, step ${k + 1} (${JSON.stringify(script.steps[k])})`,
+                  script.states[k + 1]);
+    }
+    await page.close();
+    console.log(`ok typing ${name}: ${k} steps`);
+  }
+  // The line editing script's first entry: "12" composed, the 2 taken back,
+  // the word committed, and then deleting backwards.
+  const script = scriptNamed('line editing keys');
+  const page = await openTyping('composing');
+  const cdp = await page.createCDPSession();
+  const compose = text => cdp.send('Input.imeSetComposition',
+                                   { text, selectionStart: text.length, selectionEnd: text.length });
+  for (const character of '54') await page.keyboard.sendCharacter(character);
+  await typed(page, 'composing, before', script.states[2]);
+  await compose('1');
+  await compose('12');
+  await typed(page, 'composing "12"', script.states[3], '12');
+  await compose('1');
+  await typed(page, 'composing "12" back to "1"', script.states[4], '1');
+  await cdp.send('Input.insertText', { text: '1' });
+  await typed(page, 'the composed "1" committed', script.states[4]);
+  await page.evaluate(() => document.getElementById('typist').dispatchEvent(
+    new InputEvent('beforeinput', { inputType: 'deleteContentBackward', bubbles: true,
+                                    cancelable: true })));
+  await typed(page, 'deleting backwards', script.states[5]);
+  await page.close();
+}
+
+// What a screen reader finds: the screen as its rows of words, and nothing
+// made of frame glyphs alone; after each key, in a polite live region, what
+// changed: the refusal of a refused key (each time), a result's figures.
+async function checkReader(browser) {
+  const page = await openPage(browser);
+  const at = 'screen reader';
+  const menu = cellsOf(expected.scripts[0].states[0].cells).characters;
+  const rows = [];
+  for (let row = 1; row <= kRows; row++) {
+    if (rowWords(menu, row) !== '') rows.push(rowWords(menu, row));
+  }
+  const region = await page.accessibility.snapshot({ root: await page.$('#reader') });
+  const read = (region?.children ?? []).map(node => node.name);
+  if (region?.role !== 'region' || JSON.stringify(read) !== JSON.stringify(rows)) {
+    fail(at, `the main menu reads as ${JSON.stringify(read)}`);
+  }
+  let nodes = 0;
+  const visit = node => {
+    nodes++;
+    if (node.name && /^[\u2500-\u25ff\s]+$/.test(node.name)) {
+      fail(at, `a node reads only ${JSON.stringify(node.name)}`);
+    }
+    (node.children ?? []).forEach(visit);
+  };
+  visit(await page.accessibility.snapshot({ interestingOnly: false }));
+  if (nodes > 200) fail(at, `the page has ${nodes} nodes for a reader`);
+  const live = await page.$eval('#spoken', region => region.getAttribute('aria-live'));
+  if (live !== 'polite') fail(at, `the live region is ${live}`);
+  const spoken = () => page.$eval('#spoken', region => region.textContent);
+  const refusals = [];
+  for (const _ of [1, 2]) {
+    await playStep(page, 'x');
+    refusals.push(await spoken());
+  }
+  if (!refusals.every(text => text.startsWith('Not accepted.') && text.includes(rows.at(-1))) ||
+      refusals[0] === refusals[1]) {
+    fail(at, `after two refused keys the live region said ${JSON.stringify(refusals)}`);
+  }
+  const script = scriptNamed('standard flow rate by volume');
+  for (const step of script.steps.slice(0, 5)) await playStep(page, step);
+  const result = cellsOf(script.states[5].cells).characters;
+  const said = words(await spoken());
+  for (let row = 1; row <= kRows; row++) {
+    if (!said.includes(rowWords(result, row))) {
+      fail(at, `after the result the live region lacks ${JSON.stringify(rowWords(result, row))}`);
+    }
+  }
+  // Typing at a prompt is left to the reader's own echo.
+  await playStep(page, ' ');
+  await playStep(page, '5');
+  await playStep(page, '4');
+  const prompt = await spoken();
+  await playStep(page, '7');
+  if (await spoken() !== prompt) fail(at, 'a typed digit was said');
+  await page.close();
+}
+
+// The browser keeps its zoom, print, reload, address bar, paste, full screen
+// and developer tools keys: not cancelled, and the program never sees them.
+async function checkBrowsersKeys(browser) {
+  const page = await openPage(browser);
+  const at = 'the browser\'s keys';
+  await page.evaluate(() => {
+    addEventListener('keydown', event => {
+      window.lastKey = { key: event.key, cancelled: event.defaultPrevented };
+    });
+    addEventListener('wheel', event => { window.wheelCancelled = event.defaultPrevented; });
+  });
+  const press = async name => {
+    await pressNamed(page, name);
+    await settle(page);
+    return page.evaluate(() => ({ ...window.lastKey, bells: window.vireldon.bells() }));
+  };
+  for (const name of ['Ctrl+=', 'Ctrl+Shift+=', 'Ctrl+-', 'Ctrl+0', 'Ctrl+P', 'Ctrl+R', 'Ctrl+L',
+                      'F11', 'F12']) {
+    const pressed = await press(name);
+    if (pressed.cancelled || pressed.bells !== 0) {
+      fail(at, `${name} (${pressed.key}) was ${pressed.cancelled ? 'cancelled' : 'taken'}`);
+    }
+  }
+  // ... where the program's own keys are still its own.
+  const taken = await press('Ctrl+A');
+  if (!taken.cancelled || taken.bells !== 1) fail(at, 'Ctrl-A did not go to the program');
+  // The paste keys paste what the clipboard holds, as checkPaste shows.
+  for (const name of ['Ctrl+V', 'Shift+Insert']) {
+    if ((await press(name)).cancelled) fail(at, `${name} was cancelled`);
+  }
+  const grid = await page.$eval('#screen', screen => {
+    const r = screen.getBoundingClientRect();
+    return { x: (r.left + r.right) / 2, y: (r.top + r.bottom) / 2 };
+  });
+  await page.mouse.move(grid.x, grid.y);
+  await page.keyboard.down('Control');
+  await page.mouse.wheel({ deltaY: -100 });
+  await page.keyboard.up('Control');
+  if (await page.evaluate(() => window.wheelCancelled) !== false) fail(at, 'Ctrl+wheel was cancelled');
+  await page.close();
+}
+
+// Zoomed in, the text grows and the console scrolls; zoomed back, it fits
+// again. The browser's zoom is played here as it comes to the page: the
+// device pixel ratio and the window's size in CSS pixels change together.
+async function checkZoom(browser) {
+  const page = await openPage(browser);
+  const at = 'zoom';
+  const look = () => page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => {
+    const stage = document.getElementById('stage');
+    resolve({
+      cell: document.querySelector('#screen span').getBoundingClientRect().width,
+      ratio: devicePixelRatio,
+      scrolls: stage.scrollWidth > stage.clientWidth + 1 || stage.scrollHeight > stage.clientHeight + 1,
+    });
+  })));
+  const fitted = await look();
+  await page.setViewport({ width: 500, height: 280, deviceScaleFactor: 2 });
+  const zoomed = await look();
+  // (The title bar grows as well, so the text a little less than twice.)
+  if (zoomed.cell * zoomed.ratio < 1.75 * fitted.cell * fitted.ratio || !zoomed.scrolls) {
+    fail(at, `at 200% a cell is ${zoomed.cell * zoomed.ratio} device pixels wide ` +
+             `(${fitted.cell * fitted.ratio} at 100%), ${zoomed.scrolls ? '' : 'not '}scrolling`);
+  }
+  await page.setViewport({ width: 1000, height: 560, deviceScaleFactor: 1 });
+  const back = await look();
+  if (back.cell !== fitted.cell || back.scrolls) {
+    fail(at, `back at 100% a cell is ${back.cell} wide (${fitted.cell} before), ` +
+             `${back.scrolls ? '' : 'not '}scrolling`);
+  }
+  // A window of another size at another ratio (another screen) fits anew.
+  await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 1.5 });
+  if ((await look()).scrolls) fail(at, 'on another screen the console scrolls');
+  await page.close();
+}
+
+// Pictures are read in a page of their own.
+async function openAnalyser(browser) {
+  const analyser = await browser.newPage();
+  await analyser.goto('about:blank');
+  await analyser.evaluate(() => {
+    window.pixelsOf = async png => {
+      const image = new Image();
+      image.src = 'data:image/png;base64,' + png;
+      await image.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = image.width;
+      canvas.height = image.height;
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      return context.getImageData(0, 0, canvas.width, canvas.height);
+    };
+    // A strip along a double line: the lines are the bands of pixels lit
+    // along most of it, and a seam is a place where a band is dark across.
+    window.seamsIn = async (png, across) => {
+      const image = await window.pixelsOf(png);
+      const along = across ? image.height : image.width;
+      const span = across ? image.width : image.height;
+      const light = (a, s) => {
+        const i = across ? (a * image.width + s) * 4 : (s * image.width + a) * 4;
+        return Math.max(image.data[i], image.data[i + 1], image.data[i + 2]);
+      };
+      const bands = [];
+      for (let s = 0; s < span; s++) {
+        let lit = 0;
+        for (let a = 0; a < along; a++) lit += light(a, s) > 128;
+        if (lit < along / 2) continue;
+        if (bands.length > 0 && bands.at(-1).at(-1) === s - 1) bands.at(-1).push(s);
+        else bands.push([s]);
+      }
+      const seams = [];
+      for (const band of bands) {
+        for (let a = 0; a < along; a++) {
+          if (Math.max(...band.map(s => light(a, s))) < 100) seams.push(a);
+        }
+      }
+      return { bands: bands.length, seams: seams.slice(0, 5) };
+    };
+    // The pixels of the rectangles given, as lists of grey levels, with the
+    // mean colour of each.
+    window.areasOf = async (png, areas) => {
+      const image = await window.pixelsOf(png);
+      return areas.map(({ x, y, width, height }) => {
+        const grey = [];
+        const mean = [0, 0, 0];
+        for (let row = y; row < y + height; row++) {
+          for (let column = x; column < x + width; column++) {
+            const i = (row * image.width + column) * 4;
+            for (let c = 0; c < 3; c++) mean[c] += image.data[i + c];
+            grey.push(image.data[i] + image.data[i + 1] + image.data[i + 2]);
+          }
+        }
+        return { mean: mean.map(sum => sum / grey.length), grey };
+      });
+    };
+  });
+  return analyser;
+}
+
+// The double lines of the main menu's frame are joined, along and down, at
+// the device pixel ratios screens come with.
+async function checkSeams(browser, analyser) {
+  for (const ratio of [1, 1.25, 1.5, 2, 3]) {
+    for (const viewport of [{ width: 1000, height: 560 },
+                            { width: 390, height: 844, isMobile: true, hasTouch: true }]) {
+      const at = `double lines at ${sizeOf(viewport)}, device pixel ratio ${ratio}`;
+      const page = await openPage(browser, { ...viewport, deviceScaleFactor: ratio });
+      const strips = await page.evaluate(() => {
+        const rows = document.querySelectorAll('#screen > div');
+        const cell = (column, row) => rows[row - 1].children[column - 1].getBoundingClientRect();
+        const top = cell(2, 1);
+        const end = cell(79, 1);
+        const side = cell(1, 2);
+        const foot = cell(1, 23);
+        // A pixel in from each end, clear of the corners.
+        return [
+          { across: false, x: top.left + 1, y: top.top, width: end.right - top.left - 2,
+            height: top.height },
+          { across: true, x: side.left, y: side.top + 1, width: side.width,
+            height: foot.bottom - side.top - 2 },
+        ];
+      });
+      for (const { across, ...clip } of strips) {
+        const png = await page.screenshot({ clip, encoding: 'base64', captureBeyondViewport: false });
+        const found = await analyser.evaluate((png, across) => window.seamsIn(png, across), png, across);
+        if (found.bands === 0 || found.seams.length > 0) {
+          fail(at, `the ${across ? 'side' : 'top'}: ${found.bands} lines, seams at ` +
+                   `${JSON.stringify(found.seams)}`);
+        }
+      }
+      await page.close();
+    }
+  }
+}
+
+// Forced colours (Windows' high contrast): the highlighted cells keep a
+// highlight, their text shows on it, and the cursor stays drawn.
+async function checkForcedColours(browser, analyser) {
+  const page = await openPage(browser);
+  const at = 'forced colours';
+  const cdp = await page.createCDPSession();
+  await cdp.send('Emulation.setEmulatedMedia', { features: [
+    { name: 'forced-colors', value: 'active' }, { name: 'prefers-reduced-motion', value: 'reduce' }] });
+  if (!await page.evaluate(() => matchMedia('(forced-colors: active)').matches)) {
+    fail(at, 'the browser does not force colours');
+  }
+  const cells = { plain: [30, 12], highlight: [30, 15], banner: [12, 22], title: [30, 6],
+                  choice: [9, 14], cursor: [67, 24], beside: [69, 24] };
+  const areas = await page.evaluate(cells => {
+    const rows = document.querySelectorAll('#screen > div');
+    const out = {};
+    for (const [name, [column, row]] of Object.entries(cells)) {
+      const r = rows[row - 1].children[column - 1].getBoundingClientRect();
+      out[name] = { x: Math.ceil(r.left), y: Math.ceil(r.top),
+                    width: Math.floor(r.width) - 1, height: Math.floor(r.height) - 1 };
+    }
+    return out;
+  }, cells);
+  const png = await page.screenshot({ encoding: 'base64', captureBeyondViewport: false });
+  const names = Object.keys(cells);
+  const seen = Object.fromEntries((await analyser.evaluate(
+    (png, areas) => window.areasOf(png, areas), png, names.map(name => areas[name])))
+    .map((area, i) => [names[i], area]));
+  const apart = (a, b) => a.mean.reduce((sum, value, c) => sum + Math.abs(value - b.mean[c]), 0);
+  for (const name of ['highlight', 'banner', 'title']) {
+    if (apart(seen[name], seen.plain) < 120) {
+      fail(at, `the ${name} cell ${JSON.stringify(seen[name].mean)} looks like a plain one ` +
+               `${JSON.stringify(seen.plain.mean)}`);
+    }
+  }
+  const background = seen.highlight.grey[0];
+  if (!seen.choice.grey.some(grey => Math.abs(grey - background) > 200)) {
+    fail(at, 'the highlighted choice "<" does not show');
+  }
+  const differ = seen.cursor.grey.filter((grey, i) => Math.abs(grey - seen.beside.grey[i]) > 200);
+  if (differ.length < seen.cursor.grey.length / 20) fail(at, 'the cursor does not show');
+  await page.close();
+}
+
+// Pasted text is typed in: at an entry, a value and its line break, from
+// the clipboard with Ctrl-V or Shift-Insert, or as a paste event comes from
+// a browser's menu.
+async function checkPaste(browser, analyser) {
+  const script = scriptNamed('conversions');
+  // CR LF is one Enter: the result shows and waits for a key.
+  const text = '100\r\n';
+  // The clipboard gets the text as the browser copies a selection.
+  await analyser.evaluate(text => {
+    const field = document.body.appendChild(document.createElement('textarea'));
+    field.value = text;
+    field.select();
+  }, text);
+  await pressNamed(analyser, 'Ctrl+C');
+  for (const how of ['Ctrl+V', 'Shift+Insert', 'a paste event']) {
+    const at = `paste of ${JSON.stringify(text)} at an entry with ${how}`;
+    const page = await openPage(browser);
+    for (const step of script.steps.slice(0, 2)) await playStep(page, step);
+    if (how === 'a paste event') {
+      const taken = await page.evaluate(text => {
+        const data = new DataTransfer();
+        data.setData('text/plain', text);
+        const paste = new ClipboardEvent('paste', { clipboardData: data, bubbles: true,
+                                                    cancelable: true });
+        (document.activeElement ?? document.body).dispatchEvent(paste);
+        return paste.defaultPrevented;
+      }, text);
+      if (!taken) fail(at, 'the page let the browser paste');
+    } else {
+      await pressNamed(page, how);
+    }
+    await settle(page);
+    await compareState(page, script.states[3], at);
+    await page.close();
+  }
+}
+
+// A result printed (on A4 and on Letter) is one page: the screen alone, dark
+// on light, every row's text whole.
+async function checkPrint(browser, analyser) {
+  const script = scriptNamed('standard flow rate by volume');
+  // Printed from a phone, keypad and all.
+  const page = await openPage(browser, kTouchViewports[0]);
+  for (const step of script.steps.slice(0, 5)) await playStep(page, step);
+  const result = cellsOf(script.states[5].cells).characters;
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vireldon-print-'));
+  try {
+    for (const format of ['A4', 'Letter']) {
+      const at = `printed on ${format}`;
+      const pdf = path.join(folder, `${format}.pdf`);
+      await page.pdf({ path: pdf, format });
+      const text = execFileSync('pdftotext', ['-layout', pdf, '-'], { encoding: 'utf8' });
+      const pages = text.split('\f').filter(sheet => sheet.trim() !== '').length;
+      if (pages !== 1) fail(at, `${pages} pages`);
+      const printed = text.split('\n').map(words).filter(line => line !== '');
+      const rows = [];
+      for (let row = 1; row <= kRows; row++) {
+        if (rowWords(result, row) !== '') rows.push(rowWords(result, row));
+      }
+      if (JSON.stringify(printed) !== JSON.stringify(rows)) {
+        fail(at, `the page reads ${JSON.stringify(printed)}, the screen ${JSON.stringify(rows)}`);
+      }
+      if (format !== 'A4') continue;
+      const picture = path.join(folder, 'A4');
+      execFileSync('pdftoppm', ['-png', '-r', '60', '-singlefile', pdf, picture]);
+      const png = fs.readFileSync(`${picture}.png`);
+      const [sheet] = await analyser.evaluate(async png => {
+        const image = await window.pixelsOf(png);
+        return window.areasOf(png, [{ x: 0, y: 0, width: image.width, height: image.height }]);
+      }, png.toString('base64'));
+      const darkest = sheet.grey.reduce((least, grey) => Math.min(least, grey), 765);
+      if (sheet.mean.some(value => value < 230) || darkest > 3 * 60) {
+        fail(at, `not dark on light: mean ${JSON.stringify(sheet.mean)}, darkest ${darkest}`);
+      }
+      if (options['print-screenshot']) {
+        fs.mkdirSync(path.dirname(path.resolve(options['print-screenshot'])), { recursive: true });
+        fs.copyFileSync(`${picture}.png`, options['print-screenshot']);
+      }
+    }
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+  await page.close();
+}
+
+// Reloading or closing the page asks first while a module is open, and not
+// at the main menu.
+async function checkLeaving(browser) {
+  const cases = [
+    { at: 'leaving in the middle of a tally', steps: ['1', '100\r'], asks: true },
+    { at: 'leaving at the main menu', steps: ['x'], asks: false },
+    { at: 'leaving at the main menu after a module',
+      steps: scriptNamed('standard flow rate by volume').steps, asks: false },
+  ];
+  for (const { at, steps, asks } of cases) {
+    const page = await openPage(browser);
+    for (const step of steps) await playStep(page, step);
+    const before = await page.evaluate(() => window.vireldon.frame());
+    const answer = new Promise(resolve => {
+      page.once('dialog', async dialog => {
+        await dialog.dismiss();
+        resolve(dialog.type());
+      });
+      page.once('close', () => resolve('closed'));
+    });
+    await page.close({ runBeforeUnload: true });
+    let what;
+    try {
+      what = await Promise.race([answer, deadline(kStepTimeoutMs, at)]);
+    } catch (error) {
+      fail(at, error.message);
+      continue;
+    }
+    if (what !== (asks ? 'beforeunload' : 'closed')) fail(at, `the page ${what === 'closed' ? 'closed' : `asked (${what})`}`);
+    if (!page.isClosed()) {
+      // Staying, the module goes on where it was.
+      const after = await page.evaluate(() => window.vireldon.frame());
+      if (JSON.stringify(after) !== JSON.stringify(before)) fail(at, 'the screen changed on staying');
+      await page.close();
+    }
+  }
+}
+
+// The phone's view with its keypad, for the README: a result.
+async function phoneScreenshot(browser, file) {
+  const page = await openPage(browser, { ...kTouchViewports[0], deviceScaleFactor: 2 });
+  for (const step of scriptNamed('standard flow rate by volume').steps.slice(0, 5)) {
+    await playStep(page, step);
+  }
+  await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+  fs.mkdirSync(path.dirname(path.resolve(file)), { recursive: true });
+  await page.screenshot({ path: file, captureBeyondViewport: false });
+  await page.close();
+}
+
+// Tap to updated grid: tapping the keypad's 1 and its Backspace at a prompt,
+// from the end of the touch (the time the click is stamped with) and from
+// the click's reaching the page.
+async function measureTaps(browser, count) {
+  const page = await openPage(browser, kTouchViewports[0]);
+  for (const step of ['5', '4']) await playStep(page, step);
+  const centre = async name => {
+    const box = await (await keypadKey(page, name)).boundingBox();
+    return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+  };
+  const keys = [await centre('1'), await centre('Backspace')];
+  const toGrid = [];
+  const inPage = [];
+  for (let i = 0; i < count; i++) {
+    const before = await page.evaluate(() => window.vireldon.timing().heardAt);
+    await page.touchscreen.tap(keys[i % 2].x, keys[i % 2].y);
+    await settle(page);
+    await page.waitForFunction(before => {
+      const t = window.vireldon.timing();
+      return t.heardAt !== before && t.paintedAt >= t.heardAt;
+    }, { timeout: kStepTimeoutMs, polling: 'raf' }, before);
+    const t = await page.evaluate(() => window.vireldon.timing());
+    toGrid.push(t.paintedAt - t.keyAt);
+    inPage.push(t.paintedAt - t.heardAt);
+  }
+  await page.close();
+  return { toGrid, inPage };
+}
+
 async function playScripts(browser) {
   const firstPaints = [];
   for (const script of expected.scripts) {
@@ -456,6 +1173,23 @@ try {
   await checkLayout(browser);
   await checkBell(browser);
   await checkIdleWait(browser);
+  // What follows needs Chromium's own protocol: touch, input methods, the
+  // accessibility tree, media emulation, printing.
+  if (!options.firefox) {
+    const analyser = await openAnalyser(browser);
+    await checkReader(browser);
+    await checkBrowsersKeys(browser);
+    await checkZoom(browser);
+    await checkSeams(browser, analyser);
+    await checkForcedColours(browser, analyser);
+    await checkTouch(browser);
+    await checkSoftKeyboard(browser);
+    await checkPaste(browser, analyser);
+    await checkPrint(browser, analyser);
+    await checkLeaving(browser);
+    if (options['phone-screenshot']) await phoneScreenshot(browser, options['phone-screenshot']);
+    await analyser.close();
+  }
   const firstPaints = await playScripts(browser);
   const keys = Number(options['latency-keys']);
   const format = ms => `${ms.toFixed(2)} ms`;
@@ -467,6 +1201,14 @@ try {
                 `99th percentile ${format(percentile(toGrid, 99))}`);
     console.log(`key to the next frame drawn: median ${format(percentile(toFrame, 50))}, ` +
                 `99th percentile ${format(percentile(toFrame, 99))}`);
+  }
+  const taps = Number(options['latency-taps']);
+  if (taps > 0 && !options.firefox) {
+    const { toGrid, inPage } = await measureTaps(browser, taps);
+    console.log(`tap to updated grid over ${taps} taps: median ${format(percentile(toGrid, 50))}, ` +
+                `99th percentile ${format(percentile(toGrid, 99))}; from the click's reaching ` +
+                `the page: median ${format(percentile(inPage, 50))}, ` +
+                `99th percentile ${format(percentile(inPage, 99))}`);
   }
 } finally {
   await browser.close();

@@ -51,9 +51,20 @@ const std::vector<KeyScript> kScripts = {
      {"5", "4", "12", "<Backspace>", "<Esc>", "7", "<Ctrl+A>", "9", "0", "<Ctrl+S>", "5",
       "<Ctrl+C>", "\r", " ", "9", "7\r", "<Ctrl+F>", "\r", " "}},
     {"keys the browser would take ring at the main menu",
-     {"<F1>", "<F5>", "<F11>", "<F12>", "<Tab>", "<Shift+Tab>", "<Backspace>", "<Esc>", "<Enter>",
-      "<Up>", "<Home>", "<PageDown>", "<Alt+X>", "<Ctrl+W>", "<Ctrl+R>", "<Ctrl+F10>", "<Alt+F10>",
-      "1", "q\r"}},
+     {"<F1>", "<F5>", "<Tab>", "<Shift+Tab>", "<Backspace>", "<Esc>", "<Enter>", "<Up>", "<Home>",
+      "<PageDown>", "<Alt+X>", "<Ctrl+W>", "<Ctrl+F10>", "<Alt+F10>", "1", "q\r"}},
+    // Played by taps alone, on the keypad and on the keys the screens show:
+    // one key a step.
+    {"standard flow rate by taps", {"3", "1", "1", "8", ".", "0", "\r", "2", "\r", "<F10>"}},
+    {"a tally patient by taps",
+     {"1",                                                // the tally
+      "1",  "0",  "0",     "\r", "2",  "0",  "0",  "\r",  // oral and I.V. fluids
+      "\r", "\r", "5",     "0",  "\r", "\r",              // the other intakes, zero but one
+      "C",  "2",  "2",     "5",  "0",  "\r",              // the I.V. fluids corrected
+      "\r",                                               // on to the output
+      "3",  "5",  "<Esc>", "3",  "0",  "0",  "0",  "<Backspace>", "\r",  // the urine, retyped
+      "\r", "\r", "\r",    "\r", "2",  "0",  "\r", "\r",                 // the other outputs
+      "\r", "Q"}},                                                       // the summary, and back
 };
 
 // The PC keyboard's codes for the keys the scripts name.

@@ -1,11 +1,13 @@
 // The browser back end: the program's console shown in a web page.
 //
 // The screen is a grid of 80x25 text cells in the page (web/page.html), so a
-// screen reader can read it and a result can be selected and copied. Keys come
-// from the page's key events, turned into the bytes a terminal sends for them
-// and decoded by the terminal's own key decoder. The console's waits for a key
-// and its pauses hand control back to the browser while they last (Asyncify),
-// so the page never freezes and nothing spins.
+// result can be selected and copied, and the page reads its rows out to
+// assistive technology. Keys come from the page's key events, its keypad, taps
+// on the keys a screen names, and text typed or pasted whole; all of them are
+// turned into the bytes a terminal sends and decoded by the terminal's own key
+// decoder. The console's waits for a key and its pauses hand control back to
+// the browser while they last (Asyncify), so the page never freezes and
+// nothing spins.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -52,6 +54,8 @@ EM_JS(void, RingBell, (), { Vireldon.bell(); });
 EM_JS(void, StartPageTone, (int hertz), { Vireldon.startTone(hertz); });
 EM_JS(void, StopPageTone, (), { Vireldon.stopTone(); });
 EM_JS(void, ShowProgramEnded, (), { Vireldon.programEnded(); });
+// Whether a module is open, so that leaving the page then asks first.
+EM_JS(void, SetModuleOpen, (int open), { Vireldon.moduleOpen(Boolean(open)); });
 
 std::int64_t NowMs() { return static_cast<std::int64_t>(emscripten_get_now()); }
 
@@ -67,6 +71,8 @@ class PageDevice final : public console::Device {
   void StartTone(int hertz) override { StartPageTone(hertz); }
   void StopTone() override { StopPageTone(); }
   void Pause(int milliseconds) override { Sleep(milliseconds); }
+  // The main menu stops waiting only to run a module.
+  void SetMainMenuWaiting(bool waiting) override { SetModuleOpen(waiting ? 0 : 1); }
 
  private:
   console::Frame shown_{};
@@ -115,6 +121,15 @@ std::optional<console::Key> PageDevice::ReadKey(bool wait) {
 // browser does not act on it).
 extern "C" EMSCRIPTEN_KEEPALIVE int vireldon_key(const char* key, int modifiers) {
   const std::string bytes = browser_keys::TerminalBytes(key, modifiers);
+  if (bytes.empty()) return 0;
+  decoder.Feed(bytes, NowMs());
+  return 1;
+}
+
+// Called by the page with text that came whole: typed on a touch screen's own
+// keyboard, dictated or pasted. Returns whether it typed any key.
+extern "C" EMSCRIPTEN_KEEPALIVE int vireldon_text(const char* text) {
+  const std::string bytes = browser_keys::TypedTextBytes(text);
   if (bytes.empty()) return 0;
   decoder.Feed(bytes, NowMs());
   return 1;
