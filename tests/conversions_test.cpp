@@ -11,7 +11,6 @@
 
 namespace {
 
-using console::Attribute;
 using console::Frame;
 using console::Key;
 using script::At;
@@ -21,7 +20,6 @@ using script::OnMainMenu;
 using script::Rows;
 using script::RowText;
 using script::ScriptedConsole;
-using script::Text;
 using script::Trimmed;
 
 using script::kChoiceBar;

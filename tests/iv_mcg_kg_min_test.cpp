@@ -10,7 +10,6 @@
 
 namespace {
 
-using console::Attribute;
 using console::Frame;
 using console::Key;
 using console::MakeAttribute;
