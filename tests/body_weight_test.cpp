@@ -12,42 +12,28 @@ namespace {
 using console::Frame;
 using script::Char;
 using script::Key;
+using script::kPressAnyKey;
+using script::kSexBar;
 using script::OnMainMenu;
 using script::RowText;
 using script::ScriptedConsole;
-using script::Trimmed;
+
+using BodyWeight = script::ModuleTest<'6'>;
 
 const std::string kSexQuestion = "What is Person's Sex?";
 const std::string kHeightPrompt = "Enter Height (Without Shoes) in Inches:";
-const std::string kPressAnyKey = "[ Press Any Key to Continue ]";
 
-class BodyWeight : public testing::Test {
- protected:
-  BodyWeight() { keys.Press(Char('6')); }
-  // Runs the program until the keys run out; the last frame is the screen the
-  // program was waiting on.
-  const Frame& Run() {
-    EXPECT_FALSE(script::RunProgram(keys).has_value());
-    return keys.Frames().back();
+bool BlankRows(const Frame& frame, std::vector<int> rows) {
+  for (const int row : rows) {
+    if (!RowText(frame, row).empty()) return false;
   }
-  // The sex key, then the height typed and entered.
-  const Frame& Answer(char sex, const std::string& height) {
-    keys.Press(Char(sex)).Type(height + "\r");
-    return Run();
-  }
-  static bool BlankRows(const Frame& frame, std::vector<int> rows) {
-    for (const int row : rows) {
-      if (!RowText(frame, row).empty()) return false;
-    }
-    return true;
-  }
-  ScriptedConsole keys;
-};
+  return true;
+}
 
 TEST_F(BodyWeight, AsksTheSexWithItsBar) {
   const Frame& question = Run();
   EXPECT_EQ(RowText(question, 1), kSexQuestion);
-  EXPECT_EQ(RowText(question, 24), "[ Press <M> or <F> ]");
+  EXPECT_EQ(RowText(question, 24), kSexBar);
   EXPECT_TRUE(BlankRows(question, {2, 3, 12, 23, 25}));
   EXPECT_EQ(question.cursorColumn, 23);  // after the question and its blank
   EXPECT_EQ(question.cursorRow, 1);
@@ -63,9 +49,9 @@ TEST_F(BodyWeight, EitherCaseOfTheSexKeyIsTakenAndTheHeightAskedOnAClearedScreen
                         Case{'M', "Sex                       :  Male"},
                         Case{'f', "Sex                       :  Female"},
                         Case{'F', "Sex                       :  Female"}}) {
-    ScriptedConsole run;
-    run.Press(Char('6')).Press(Char(c.key)).Type("66\r");
-    EXPECT_FALSE(script::RunProgram(run).has_value());
+    ScriptedConsole run = Choosing();
+    run.Press(Char(c.key)).Line("66");
+    run.LastScreen();
     const auto& frames = run.Frames();
     ASSERT_EQ(frames.size(), 4u);  // menu, sex, height, result
     EXPECT_EQ(RowText(frames[2], 1), kHeightPrompt);
@@ -86,27 +72,26 @@ TEST_F(BodyWeight, AnyOtherKeyAtTheSexQuestionRingsAndTheQuestionWaits) {
   for (const Case& c : {Case{Char('x'), 1}, Case{Char('1'), 1}, Case{script::kEnter, 1},
                         Case{script::kEscape, 1}, Case{Char(' '), 1}, Case{script::kRight, 2},
                         Case{script::Alt('m'), 2}, Case{script::F(10), 2}}) {
-    ScriptedConsole run;
-    run.Press(Char('6')).Press(c.key);
-    EXPECT_FALSE(script::RunProgram(run).has_value());
+    ScriptedConsole run = Choosing();
+    const Frame& still = run.Press(c.key).LastScreen();
     EXPECT_EQ(run.Bells(), c.bells) << "code " << int{c.key.code} << " scan " << int{c.key.scan};
     EXPECT_TRUE(run.Tones().empty());
-    const Frame& still = run.Frames().back();
     EXPECT_EQ(RowText(still, 1), kSexQuestion);  // nothing echoed, nothing redrawn
-    EXPECT_EQ(RowText(still, 24), "[ Press <M> or <F> ]");
+    EXPECT_EQ(RowText(still, 24), kSexBar);
     EXPECT_EQ(still.cursorColumn, 23);
   }
 }
 
 TEST_F(BodyWeight, RightArrowThenFIsAWoman) {
-  keys.Press(script::kRight).Press(Char('f')).Type("64\r");
+  keys.Press(script::kRight).Press(Char('f')).Line("64");
   const Frame& result = Run();
   EXPECT_EQ(RowText(result, 1), "Sex                       :  Female");
   EXPECT_EQ(keys.Bells(), 2);
 }
 
 TEST_F(BodyWeight, ResultScreen) {
-  const Frame& result = Answer('f', "64");
+  keys.Press(Char('f')).Line("64");
+  const Frame& result = Run();
   EXPECT_EQ(RowText(result, 1), "Sex                       :  Female");
   EXPECT_EQ(RowText(result, 3), "Height                    :  64 inches");
   EXPECT_EQ(RowText(result, 5), std::string(78, '\xC4'));
@@ -123,7 +108,7 @@ TEST_F(BodyWeight, ResultScreen) {
 }
 
 TEST_F(BodyWeight, OneKeyAtTheResultReturnsToTheMainMenu) {
-  keys.Press(Char('m')).Type("70\r").Press(script::F(1));
+  keys.Press(Char('m')).Line("70").Press(script::F(1));
   const Frame& last = Run();
   EXPECT_TRUE(OnMainMenu(last));
   EXPECT_EQ(keys.Bells(), 0);  // F1's scan code is not a key of the menu
@@ -152,10 +137,8 @@ TEST_F(BodyWeight, TheExamples) {
        "Desirable Weight Range    :  124 - 156 pounds"},
   };
   for (const Case& c : cases) {
-    ScriptedConsole run;
-    run.Press(Char('6')).Press(Char(c.sex)).Type(std::string(c.height) + "\r");
-    EXPECT_FALSE(script::RunProgram(run).has_value());
-    const Frame& result = run.Frames().back();
+    ScriptedConsole run = Choosing();
+    const Frame& result = run.Press(Char(c.sex)).Line(c.height).LastScreen();
     EXPECT_EQ(RowText(result, 3),
               std::string("Height                    :  ") + c.height + " inches");
     EXPECT_EQ(RowText(result, 7), c.average) << c.sex << " " << c.height;
@@ -185,10 +168,8 @@ TEST_F(BodyWeight, EveryHeightOfBothTables) {
       {'M', 74, "171", "156 - 194"}, {'M', 75, "176", "160 - 199"}, {'M', 76, "181", "164 - 204"},
   };
   for (const Case& c : table) {
-    ScriptedConsole run;
-    run.Press(Char('6')).Press(Char(c.sex)).Type(std::to_string(c.height) + "\r");
-    EXPECT_FALSE(script::RunProgram(run).has_value());
-    const Frame& result = run.Frames().back();
+    ScriptedConsole run = Choosing();
+    const Frame& result = run.Press(Char(c.sex)).Line(std::to_string(c.height)).LastScreen();
     const std::string where = std::string(1, c.sex) + " " + std::to_string(c.height);
     EXPECT_EQ(script::Text(result, 1, 7, 39),
               std::string("Average Ideal Body Weight :  ") + c.average + " pounds")
@@ -216,10 +197,8 @@ TEST_F(BodyWeight, HeightsBeyondTheTableHaveTheirMessageAndNoResult) {
       {'M', "32767", "I have no data in my memory banks for a male over 76 inches."},
   };
   for (const Case& c : cases) {
-    ScriptedConsole run;
-    run.Press(Char('6')).Press(Char(c.sex)).Type(std::string(c.height) + "\r");
-    run.Press(Char('x'));
-    EXPECT_FALSE(script::RunProgram(run).has_value());
+    ScriptedConsole run = Choosing();
+    run.Press(Char(c.sex)).Line(c.height).Press(Char('x')).LastScreen();
     const auto& frames = run.Frames();
     ASSERT_EQ(frames.size(), 5u);  // menu, sex, height, message, menu
     const Frame& message = frames[3];
@@ -236,10 +215,8 @@ TEST_F(BodyWeight, RefusedHeightsRingOnceAndAskAgainOnAClearedScreen) {
   // is kept in (65600 would otherwise come back as 64).
   for (const char* typed :
        {"0", "-5", "-32768", "65600", "32768", "2147483647", "12x", "abc", "64.5", "64x 70"}) {
-    ScriptedConsole run;
-    run.Press(Char('6')).Press(Char('f')).Type(std::string(typed) + "\r");
-    EXPECT_FALSE(script::RunProgram(run).has_value());
-    const Frame& again = run.Frames().back();
+    ScriptedConsole run = Choosing("f");
+    const Frame& again = run.Line(typed).LastScreen();
     EXPECT_EQ(run.Bells(), 1) << typed;
     EXPECT_EQ(RowText(again, 1), kHeightPrompt) << typed;
     EXPECT_TRUE(BlankRows(again, {2, 24})) << typed;
@@ -248,7 +225,7 @@ TEST_F(BodyWeight, RefusedHeightsRingOnceAndAskAgainOnAClearedScreen) {
 }
 
 TEST_F(BodyWeight, AfterARefusalTheHeightIsTakenAgain) {
-  keys.Press(Char('f')).Type("0\r").Type("65600\r").Type("64\r");
+  keys.Press(Char('f')).Lines({"0", "65600", "64"});
   const Frame& result = Run();
   EXPECT_EQ(RowText(result, 3), "Height                    :  64 inches");
   EXPECT_EQ(keys.Bells(), 2);
@@ -267,11 +244,8 @@ TEST_F(BodyWeight, HeightsTakenFromWhatIsTyped) {
       {{"$40"}, "Height                    :  64 inches"},  // hexadecimal
   };
   for (const Case& c : cases) {
-    ScriptedConsole run;
-    run.Press(Char('6')).Press(Char('f'));
-    for (const std::string& line : c.lines) run.Type(line + "\r");
-    EXPECT_FALSE(script::RunProgram(run).has_value());
-    const Frame& last = run.Frames().back();
+    ScriptedConsole run = Choosing("f");
+    const Frame& last = run.Lines(c.lines).LastScreen();
     EXPECT_EQ(RowText(last, 3), c.heightRow) << c.lines.back();
     EXPECT_EQ(run.Bells(), 0);
   }

@@ -26,9 +26,8 @@ struct ExpectedRow {
 };
 
 struct Example {
-  int line = 0;                       // where the example starts in the document
-  std::vector<console::Key> pressed;  // each key or typed line, in order
-  std::vector<bool> batchEnds;        // after which key a batch ends
+  int line = 0;                                 // where the example starts in the document
+  std::vector<std::vector<console::Key>> keys;  // each key pressed or line typed, a batch
   std::vector<ExpectedRow> rows;
   std::string error;  // what in the block could not be read
 };
@@ -85,7 +84,7 @@ std::vector<Example> ReadExamples(const std::string& path) {
     ++number;
     if (open == nullptr) {
       if (line == "```example") {
-        examples.push_back(Example{number, {}, {}, {}, {}});
+        examples.push_back(Example{number, {}, {}, {}});
         open = &examples.back();
       }
       continue;
@@ -97,18 +96,15 @@ std::vector<Example> ReadExamples(const std::string& path) {
       std::string name;
       while (words >> name) {
         bool known = false;
-        open->pressed.push_back(NamedKey(name, known));
-        open->batchEnds.push_back(true);
+        open->keys.push_back({NamedKey(name, known)});
         if (!known) open->error = "no such key: " + name;
       }
     } else if (line.rfind("type:", 0) == 0) {
       const std::string text = line.size() > 6 ? line.substr(6) : "";
-      for (const char c : text) {
-        open->pressed.push_back(Char(c));
-        open->batchEnds.push_back(false);
-      }
-      open->pressed.push_back(script::kEnter);
-      open->batchEnds.push_back(true);
+      std::vector<console::Key> typed;
+      for (const char c : text) typed.push_back(Char(c));
+      typed.push_back(script::kEnter);
+      open->keys.push_back(typed);
     } else {
       ExpectedRow expected;
       if (ReadExpectedRow(line, expected)) {
@@ -146,17 +142,9 @@ TEST(CalculationsReference, EveryWorkedExampleShowsWhatTheReferenceSays) {
     ASSERT_FALSE(example.rows.empty()) << "the example checks no row";
 
     script::ScriptedConsole keys;
-    std::vector<console::Key> batch;
-    for (std::size_t i = 0; i < example.pressed.size(); ++i) {
-      batch.push_back(example.pressed[i]);
-      if (example.batchEnds[i]) {
-        keys.Batch(batch);
-        batch.clear();
-      }
-    }
-    EXPECT_FALSE(script::RunProgram(keys).has_value());
+    for (const std::vector<console::Key>& batch : example.keys) keys.Batch(batch);
+    const console::Frame& screen = keys.LastScreen();
     EXPECT_TRUE(keys.ScriptUsedUp()) << "the program stopped before the keys ran out";
-    const console::Frame& screen = keys.Frames().back();
     for (const ExpectedRow& expected : example.rows) {
       if (expected.column == 0) {
         EXPECT_EQ(script::Trimmed(Glyphs(screen, expected.row, 1, console::kColumns)),

@@ -11,24 +11,27 @@
 
 namespace {
 
-using console::Attribute;
 using console::Frame;
 using console::Key;
 using script::At;
 using script::Char;
+using script::ExpectScreen;
 using script::OnMainMenu;
+using script::Rows;
 using script::RowText;
 using script::ScriptedConsole;
-using script::Text;
 using script::Trimmed;
 
+using script::kChoiceBar;
+using script::kChoiceOrMainMenuBar;
+using script::kPressAnyKey;
 using script::kWhiteOnBlack;
 using script::kWhiteOnMagenta;
+using script::kZeroOrQuit;
 
-const std::string kMenuBar = "[ Press Key of Choice or Any Other Key to Return to Main Menu ]";
-const std::string kPressAnyKey = "[ Press Any Key to Continue ]";
-const std::string kChoiceBar = "[ Press Key of Your Choice or <F10> to Exit to DOS ]";
-const std::string kZeroOrQuit = "[ Press <Return> to Enter Zero (0).  Enter <Q> to <Q>uit ]";
+// The main menu opens the conversions with 5; each test adds its own keys.
+using Conversions = script::ModuleTest<'5'>;
+
 const std::string kBelowAbsoluteZero = "This temperature is below absolute zero.";
 const std::string kDenominatorPrompt = "Enter the denominator of the fractional grain:  gr  1 / ";
 
@@ -37,20 +40,7 @@ std::string RowOf(std::initializer_list<script::Placed> texts) {
   return Trimmed(script::RowOf(texts));
 }
 
-// Every row of a screen, rows[1] to rows[25]; rows not named are blank.
-using Screen = std::vector<std::string>;
-Screen ScreenOf(std::initializer_list<std::pair<int, std::string>> rows) {
-  Screen screen(26);
-  for (const auto& [row, text] : rows) screen[row] = text;
-  return screen;
-}
-void ExpectScreen(const Frame& frame, const Screen& expected) {
-  for (int row = 1; row <= 25; ++row) {
-    EXPECT_EQ(RowText(frame, row), expected[row]) << "row " << row;
-  }
-}
-
-const Screen kMenu = ScreenOf({
+const Rows kMenu = {
     {1, RowOf({{24, "\xB3    CONVERSIONS    \xB3"}})},
     {4, RowOf({{20, "<1>  FAHRENHEIT  to  CELSIUS"}})},
     {6, RowOf({{20, "<2>  CELSIUS  to  FAHRENHEIT"}})},
@@ -62,51 +52,31 @@ const Screen kMenu = ScreenOf({
     {18, RowOf({{20, "<8>  CENTIMETERS  to  INCHES"}})},
     {20, RowOf({{20, "<9>  LBS / OZ  to GRAMS"}})},
     {22, RowOf({{20, "<0>  GRAMS  to  POUNDS"}})},
-    {24, kMenuBar},
-});
+    {24, kChoiceOrMainMenuBar},
+};
 
-const Screen kGrainForm = ScreenOf({
+const Rows kGrainForm = {
     {1, "Choose Form in which Dosage is Written:"},
     {3, RowOf({{8, "<1>  Straight Decimal [ e.g., gr 5  or  gr 0.25 ]"}})},
     {5, RowOf({{8, "<2>  Fractional Grain [ e.g., gr 1/150 ]"}})},
     {24, kChoiceBar},
-});
+};
 
-const Screen kFractionalGrainDialogue = ScreenOf({
+const Rows kFractionalGrainDialogue = {
     {1, "Fractional Grains:"},
     {3, RowOf({{26, "gr  1 / 150"}})},
     {5, "The numerator in a fractional grain is always '1'.  The denominator"},
     {6, "is highlighted in the above example."},
     {8, Trimmed(kDenominatorPrompt)},
-});
+};
 
-const Screen kPoundsAndOunces = ScreenOf({
+const Rows kPoundsAndOunces = {
     {1, "Entry for this item is done in two parts:  1st -- Pounds"},
     {2, "(whole numbers only), and then Ounces (decimal fractions"},
     {3, "are OK here).  Enter each one as it is highlighted:"},
     {6, RowOf({{22, " Pounds:"}})},
     {9, RowOf({{22, " Ounces:"}})},
     {24, kZeroOrQuit},
-});
-
-// The main menu opens the conversions with 5; each test adds its own keys.
-class Conversions : public testing::Test {
- protected:
-  Conversions() { keys.Press(Char('5')); }
-  // Each text typed as one batch (a menu key, or a line ended by Enter).
-  void Type(std::initializer_list<std::string> batches) {
-    for (const std::string& batch : batches) keys.Type(batch);
-  }
-  // Runs the program until the keys run out; the last frame is the screen the
-  // program was waiting on.
-  const Frame& Run() {
-    EXPECT_FALSE(script::RunProgram(keys).has_value());
-    return keys.Frames().back();
-  }
-  static bool OnConversionsMenu(const Frame& frame) {
-    return RowText(frame, 1) == kMenu[1] && RowText(frame, 24) == kMenuBar;
-  }
-  ScriptedConsole keys;
 };
 
 TEST_F(Conversions, MenuScreen) {
@@ -118,7 +88,7 @@ TEST_F(Conversions, MenuScreen) {
   }
   EXPECT_EQ(At(menu, 20, 4), kWhiteOnBlack);
   EXPECT_EQ(At(menu, 1, 24), kWhiteOnBlack);
-  EXPECT_EQ(menu.cursorColumn, static_cast<int>(kMenuBar.size()) + 1);
+  EXPECT_EQ(menu.cursorColumn, static_cast<int>(kChoiceOrMainMenuBar.size()) + 1);
   EXPECT_EQ(menu.cursorRow, 24);
 }
 
@@ -129,12 +99,11 @@ TEST_F(Conversions, EveryKeyThatIsNotADigitGoesBackToTheMainMenu) {
       script::F(10), script::kUp, script::kPageDown, script::Alt('n'), Char('\xE9'),
   };
   for (const Key key : others) {
-    ScriptedConsole run;
-    run.Press(Char('5')).Press(key);
-    EXPECT_FALSE(script::RunProgram(run).has_value());
+    ScriptedConsole run = Choosing();
+    const Frame& last = run.Press(key).LastScreen();
     const std::string label =
         "code " + std::to_string(key.code) + " scan " + std::to_string(key.scan);
-    EXPECT_TRUE(OnMainMenu(run.Frames().back())) << label;
+    EXPECT_TRUE(OnMainMenu(last)) << label;
     EXPECT_EQ(run.Bells(), 0) << label;
   }
 }
@@ -234,11 +203,8 @@ const std::vector<ConversionCase> kResults = {
 
 TEST_F(Conversions, ResultLineAtTheTopOfAClearedScreen) {
   for (const ConversionCase& c : kResults) {
-    ScriptedConsole run;
-    run.Press(Char('5'));
-    for (const std::string& batch : c.script) run.Type(batch);
-    EXPECT_FALSE(script::RunProgram(run).has_value());
-    const Frame& result = run.Frames().back();
+    ScriptedConsole run = Choosing();
+    const Frame& result = run.Steps(c.script).LastScreen();
     EXPECT_EQ(RowText(result, 1), c.shown.substr(0, 80)) << c.name;
     // Only a line too long for one row goes on to the next.
     EXPECT_EQ(RowText(result, 2), c.shown.size() > 80 ? c.shown.substr(80) : "") << c.name;
@@ -253,11 +219,8 @@ TEST_F(Conversions, TemperatureAtOrBelowAbsoluteZeroGivesTheMessage) {
       {"1", "-459.8\r"}, {"1", "-460\r"}, {"1", "-1e38\r"}, {"2", "-273.2\r"}, {"2", "-300\r"},
   };
   for (const auto& script : scripts) {
-    ScriptedConsole run;
-    run.Press(Char('5'));
-    for (const std::string& batch : script) run.Type(batch);
-    EXPECT_FALSE(script::RunProgram(run).has_value());
-    const Frame& result = run.Frames().back();
+    ScriptedConsole run = Choosing();
+    const Frame& result = run.Steps(script).LastScreen();
     EXPECT_EQ(RowText(result, 1), kBelowAbsoluteZero) << script[1];
     EXPECT_EQ(RowText(result, 24), kPressAnyKey);
     EXPECT_EQ(run.Bells(), 0);
@@ -277,13 +240,11 @@ TEST_F(Conversions, PromptsAtTheTopOfAClearedScreen) {
       {{"0"}, "Enter Number of Grams:"},
   };
   for (const PromptCase& c : cases) {
-    ScriptedConsole run;
-    run.Press(Char('5'));
-    for (const std::string& batch : c.script) run.Type(batch);
-    EXPECT_FALSE(script::RunProgram(run).has_value());
-    ExpectScreen(run.Frames().back(), ScreenOf({{1, c.prompt}}));
-    EXPECT_EQ(run.Frames().back().cursorColumn, static_cast<int>(c.prompt.size()) + 2);
-    EXPECT_EQ(run.Frames().back().cursorRow, 1);
+    ScriptedConsole run = Choosing();
+    const Frame& prompt = run.Steps(c.script).LastScreen();
+    ExpectScreen(prompt, {{1, c.prompt}});
+    EXPECT_EQ(prompt.cursorColumn, static_cast<int>(c.prompt.size()) + 2);
+    EXPECT_EQ(prompt.cursorRow, 1);
   }
 }
 
@@ -302,24 +263,22 @@ TEST_F(Conversions, ANegativeValueIsRefusedWithOneBellAndTheSamePromptOnACleared
       {{"0", "-500\r"}, "Enter Number of Grams:"},
   };
   for (const RefusalCase& c : cases) {
-    ScriptedConsole run;
-    run.Press(Char('5'));
-    for (const std::string& batch : c.script) run.Type(batch);
-    EXPECT_FALSE(script::RunProgram(run).has_value());
+    ScriptedConsole run = Choosing();
+    const Frame& again = run.Steps(c.script).LastScreen();
     EXPECT_EQ(run.Bells(), 1) << c.prompt;
-    ExpectScreen(run.Frames().back(), ScreenOf({{1, c.prompt}}));
+    ExpectScreen(again, {{1, c.prompt}});
   }
 }
 
 TEST_F(Conversions, AfterARefusalTheNextValueIsConverted) {
-  Type({"3", "-1\r", "150\r"});
+  keys.Steps({"3", "-1\r", "150\r"});
   const Frame& result = Run();
   EXPECT_EQ(RowText(result, 1), "150.00 Pounds = 68.04 Kilograms");
   EXPECT_EQ(keys.Bells(), 1);
 }
 
 TEST_F(Conversions, AfterAResultAnyKeyBringsTheMenuBack) {
-  Type({"3", "150\r", "x"});
+  keys.Steps({"3", "150\r", "x"});
   const Frame& menu = Run();
   ExpectScreen(menu, kMenu);
 }
@@ -332,7 +291,7 @@ TEST_F(Conversions, AnExtendedKeyEndingTheResultLeavesNoKeyForTheMenu) {
 }
 
 TEST_F(Conversions, OneConversionAfterAnotherThenBackToTheMainMenu) {
-  Type({"7", "10\r", " ", "8", "100\r", " "});
+  keys.Steps({"7", "10\r", " ", "8", "100\r", " "});
   keys.Press(script::kEscape);
   const Frame& last = Run();
   EXPECT_TRUE(OnMainMenu(last));
@@ -366,20 +325,19 @@ TEST_F(Conversions, GrainFormChoiceRingsOnEveryOtherKeyAndWaits) {
       {script::kEscape, 1}, {script::F(10), 2}, {script::Alt('n'), 2}, {script::kRight, 2},
   };
   for (const KeyCase& c : cases) {
-    ScriptedConsole run;
-    run.Press(Char('5')).Press(Char('5')).Press(c.key);
-    EXPECT_FALSE(script::RunProgram(run).has_value());
+    ScriptedConsole run = Choosing("5");
+    const Frame& form = run.Press(c.key).LastScreen();
     const std::string label =
         "code " + std::to_string(c.key.code) + " scan " + std::to_string(c.key.scan);
     EXPECT_EQ(run.Bells(), c.bells) << label;
-    ExpectScreen(run.Frames().back(), kGrainForm);
+    ExpectScreen(form, kGrainForm);
   }
 }
 
 TEST_F(Conversions, FractionalGrainDialogueWithTheDenominatorTypedHighlighted) {
   keys.Type("5").Type("2").Type("15");
   const Frame& dialogue = Run();
-  Screen expected = kFractionalGrainDialogue;
+  Rows expected = kFractionalGrainDialogue;
   expected[8] = kDenominatorPrompt + "15";
   ExpectScreen(dialogue, expected);
   EXPECT_EQ(At(dialogue, 26, 3), kWhiteOnBlack);
@@ -398,11 +356,9 @@ TEST_F(Conversions, ADenominatorBelowOneOrNotAWholeNumberRedrawsTheDialogue) {
   const std::vector<std::string> refused = {"",      "0",     "-5",    "1.5",   "abc",
                                             "150 x", "65539", "32768", "-32769"};
   for (const std::string& text : refused) {
-    ScriptedConsole run;
-    run.Press(Char('5')).Press(Char('5')).Press(Char('2')).Type(text + "\r");
-    EXPECT_FALSE(script::RunProgram(run).has_value());
+    ScriptedConsole run = Choosing("52");
+    const Frame& dialogue = run.Line(text).LastScreen();
     EXPECT_EQ(run.Bells(), 1) << '"' << text << '"';
-    const Frame& dialogue = run.Frames().back();
     ExpectScreen(dialogue, kFractionalGrainDialogue);
     EXPECT_EQ(dialogue.cursorColumn, 57) << '"' << text << '"';
     EXPECT_EQ(dialogue.cursorRow, 8);
@@ -411,7 +367,7 @@ TEST_F(Conversions, ADenominatorBelowOneOrNotAWholeNumberRedrawsTheDialogue) {
 }
 
 TEST_F(Conversions, ADenominatorBeyondSixteenBitsIsNotTakenWrapped) {
-  keys.Type("5").Type("2").Type("65539\r").Type("21\r");
+  keys.Steps({"5", "2", "65539\r", "21\r"});
   const Frame& result = Run();
   EXPECT_EQ(RowText(result, 1), "Grains 1/21 or 0.0476 Grains = 0.00309 Grams or 3.09 Mg");
   EXPECT_EQ(keys.Bells(), 1);
@@ -419,7 +375,7 @@ TEST_F(Conversions, ADenominatorBeyondSixteenBitsIsNotTakenWrapped) {
 }
 
 TEST_F(Conversions, PoundsAndOuncesScreenWithThePoundsHighlighted) {
-  keys.Type("9");
+  keys.Press(Char('9'));
   const Frame& screen = Run();
   ExpectScreen(screen, kPoundsAndOunces);
   for (int column = 22; column <= 30; ++column) {
@@ -432,9 +388,9 @@ TEST_F(Conversions, PoundsAndOuncesScreenWithThePoundsHighlighted) {
 }
 
 TEST_F(Conversions, AcceptedPoundsMoveTheHighlightToTheOunces) {
-  keys.Type("9").Type("7\r");
+  keys.Steps({"9", "7\r"});
   const Frame& screen = Run();
-  Screen expected = kPoundsAndOunces;
+  Rows expected = kPoundsAndOunces;
   expected[6] = RowOf({{22, " Pounds:"}, {32, "7"}});
   ExpectScreen(screen, expected);
   for (int column = 22; column <= 30; ++column) {
@@ -450,10 +406,8 @@ TEST_F(Conversions, PoundsCountedAsZeroShowJustTheZero) {
   // Whatever was typed, the field is cleared before the 0 goes in, so "abc"
   // does not leave "0bc"; "qq" is not the quit letter and counts as 0 too.
   for (const std::string text : {"", "abc", "qq", "0.0", "-0"}) {
-    ScriptedConsole run;
-    run.Press(Char('5')).Press(Char('9')).Type(text + "\r");
-    EXPECT_FALSE(script::RunProgram(run).has_value());
-    const Frame& screen = run.Frames().back();
+    ScriptedConsole run = Choosing("9");
+    const Frame& screen = run.Line(text).LastScreen();
     EXPECT_EQ(RowText(screen, 6), RowOf({{22, " Pounds:"}, {32, "0"}})) << '"' << text << '"';
     EXPECT_EQ(At(screen, 32, 6), kWhiteOnBlack);
     EXPECT_EQ(screen.cursorRow, 9) << '"' << text << '"';
@@ -472,14 +426,11 @@ TEST_F(Conversions, PoundsOrOuncesRefusedInPlaceWithTheTypedTextErased) {
       {{"7\r", "-0.01\r"}, 9, "7"}, {{"7\r", "100\r"}, 9, "7"},
   };
   for (const InPlaceCase& c : cases) {
-    ScriptedConsole run;
-    run.Press(Char('5')).Press(Char('9'));
-    for (const std::string& batch : c.script) run.Type(batch);
-    EXPECT_FALSE(script::RunProgram(run).has_value());
+    ScriptedConsole run = Choosing("9");
+    const Frame& screen = run.Steps(c.script).LastScreen();
     const std::string label = c.script.back();
     EXPECT_EQ(run.Bells(), 1) << label;
-    const Frame& screen = run.Frames().back();
-    Screen expected = kPoundsAndOunces;
+    Rows expected = kPoundsAndOunces;
     expected[6] = RowOf({{22, " Pounds:"}, {32, c.pounds}});
     ExpectScreen(screen, expected);
     // The label being asked for keeps its highlight: the screen was not redrawn.
@@ -490,7 +441,7 @@ TEST_F(Conversions, PoundsOrOuncesRefusedInPlaceWithTheTypedTextErased) {
 }
 
 TEST_F(Conversions, AfterAnInPlaceRefusalTheEntryIsTakenAgain) {
-  Type({"9", "7.5\r", "7\r", "16\r", "15.99\r"});
+  keys.Steps({"9", "7.5\r", "7\r", "16\r", "15.99\r"});
   const Frame& result = Run();
   EXPECT_EQ(RowText(result, 1), "7 Pounds and 15.99 Ounces = 3628 Grams");
   EXPECT_EQ(keys.Bells(), 2);
@@ -500,11 +451,8 @@ TEST_F(Conversions, QAtEitherEntryQuitsToTheMainMenu) {
   const std::vector<std::vector<std::string>> scripts = {
       {"q\r"}, {"Q\r"}, {"7\r", "q\r"}, {"7\r", "Q\r"}, {"7.5\r", "Q\r"}};
   for (const auto& script : scripts) {
-    ScriptedConsole run;
-    run.Press(Char('5')).Press(Char('9'));
-    for (const std::string& batch : script) run.Type(batch);
-    EXPECT_FALSE(script::RunProgram(run).has_value());
-    EXPECT_TRUE(OnMainMenu(run.Frames().back())) << script.back();
+    ScriptedConsole run = Choosing("9");
+    EXPECT_TRUE(OnMainMenu(run.Steps(script).LastScreen())) << script.back();
     for (const Frame& frame : run.Frames()) {
       EXPECT_EQ(RowText(frame, 24).find("Continue"), std::string::npos);  // no result shown
     }

@@ -14,45 +14,22 @@ namespace {
 using console::Frame;
 using script::Char;
 using script::OnMainMenu;
+using script::Rows;
 using script::RowText;
 using script::ScreenRows;
 using script::ScriptedConsole;
-using Rows = std::map<int, std::string>;
 
-const std::string kPressAnyKey = "[ Press Any Key to Continue ]";
-const std::string kChoiceBar = "[ Press Key of Your Choice or <F10> to Exit to DOS ]";
-const std::string kMoreInfoBar = "[ Press Key of Choice or <M> for <M>ore Info ]";
+using script::kChoiceBar;
+using script::kChoiceOrMainMenuBar;
+using script::kDividedDosesBar;
+using script::kMoreInfoBar;
+using script::kPressAnyKey;
+
+using DrugDosages = script::ModuleTest<'2'>;
+
 const std::string kBlueRule(78, '\xC4');
 
-class DrugDosages : public testing::Test {
- protected:
-  DrugDosages() { keys.Press(Char('2')); }
-  // Runs the program until the keys run out; the last frame is the screen the
-  // program was waiting on.
-  const Frame& Run() {
-    EXPECT_FALSE(script::RunProgram(keys).has_value());
-    return keys.Frames().back();
-  }
-  // Each text typed as a line, each once the program asks for it.
-  void Lines(const std::vector<std::string>& lines) {
-    for (const std::string& line : lines) keys.Type(line + "\r");
-  }
-  // The screen the program waits on once these keys, and only these, are used,
-  // in a run of its own from the main menu; `bells` gets the bells it rang.
-  static Frame ScreenAfter(const std::vector<console::Key>& pressed,
-                           const std::vector<std::string>& lines = {}, int* bells = nullptr) {
-    ScriptedConsole keys;
-    for (const console::Key key : pressed) keys.Press(key);
-    for (const std::string& line : lines) keys.Type(line + "\r");
-    script::RunProgram(keys);
-    if (bells != nullptr) *bells = keys.Bells();
-    return keys.Frames().back();
-  }
-  static bool OnDosageMenu(const Frame& frame) {
-    return script::Text(frame, 32, 1, 12) == "DRUG DOSAGES";
-  }
-  ScriptedConsole keys;
-};
+bool OnDosageMenu(const Frame& frame) { return script::Text(frame, 32, 1, 12) == "DRUG DOSAGES"; }
 
 TEST_F(DrugDosages, MenuScreen) {
   const Frame& menu = Run();
@@ -70,7 +47,7 @@ TEST_F(DrugDosages, MenuScreen) {
                          "\xB3 in the same system of units.  If they are not, you   \xB3"},
                 {15, std::string(16, ' ') + "\xB3 should choose this option <5> now." +
                          std::string(19, ' ') + "\xB3"},
-                {24, "[ Press Key of Choice or Any Other Key to Return to Main Menu ]"},
+                {24, kChoiceOrMainMenuBar},
             }));
   for (int column = 27; column <= 48; ++column) {
     EXPECT_EQ(menu.At(column, 1).attribute, script::kWhiteOnMagenta) << column;
@@ -82,10 +59,8 @@ TEST_F(DrugDosages, MenuScreen) {
 TEST_F(DrugDosages, AnyKeyThatIsNotAChoiceGoesBackToTheMainMenuAtOnce) {
   for (const console::Key key :
        {Char('6'), Char('x'), script::kEscape, script::kEnter, script::F(1), script::kLeft}) {
-    ScriptedConsole keys;
-    keys.Press(Char('2')).Press(key);
-    script::RunProgram(keys);
-    EXPECT_TRUE(OnMainMenu(keys.Frames().back())) << int(key.code) << "/" << int(key.scan);
+    ScriptedConsole keys = Choosing();
+    EXPECT_TRUE(OnMainMenu(keys.Press(key).LastScreen())) << int(key.code) << "/" << int(key.scan);
     EXPECT_EQ(keys.Bells(), 0);
   }
 }
@@ -95,10 +70,8 @@ TEST_F(DrugDosages, OptionFiveOpensTheConversionsWhichLeadToTheMainMenu) {
   const Frame& conversions = Run();
   EXPECT_EQ(script::Text(conversions, 29, 1, 11), "CONVERSIONS");
 
-  ScriptedConsole leaving;
-  leaving.Press(Char('2')).Press(Char('5')).Press(Char('x'));
-  script::RunProgram(leaving);
-  EXPECT_TRUE(OnMainMenu(leaving.Frames().back()));
+  ScriptedConsole leaving = Choosing("5x");
+  EXPECT_TRUE(OnMainMenu(leaving.LastScreen()));
 }
 
 // The patient weight entry, through the mg/kg/day dosage that shows both weights.
@@ -143,27 +116,25 @@ TEST_F(DrugDosages, PatientWeightInEitherUnitIsKeptInBoth) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(1, c.unit) + " " + c.weight);
-    const std::vector<console::Key> pressed = {Char('2'), Char('4'), Char(c.unit)};
-    EXPECT_EQ(ScreenRows(ScreenAfter(pressed)), (Rows{{1, c.prompt}}));
-    const Frame result = ScreenAfter(pressed, {c.weight, "30", "3"});
-    EXPECT_EQ(RowText(result, 1), "Person's Weight           :  " + c.shown);
+    const std::string pressed = {'4', c.unit};
+    EXPECT_EQ(ScreenRows(Choosing(pressed).LastScreen()), (Rows{{1, c.prompt}}));
+    EXPECT_EQ(RowText(Choosing(pressed).Lines({c.weight, "30", "3"}).LastScreen(), 1),
+              "Person's Weight           :  " + c.shown);
   }
 }
 
 TEST_F(DrugDosages, AWeightThatIsNotAboveZeroOrNotANumberIsAskedAgainOnACleanScreen) {
   for (const std::string typed : {"0", "-5", "abc", "12kg", "1e64"}) {
     SCOPED_TRACE(typed);
-    ScriptedConsole keys;
-    keys.Press(Char('2')).Press(Char('4')).Press(Char('k')).Type(typed + "\r");
-    script::RunProgram(keys);
-    EXPECT_EQ(ScreenRows(keys.Frames().back()),
+    ScriptedConsole keys = Choosing("4k");
+    EXPECT_EQ(ScreenRows(keys.Line(typed).LastScreen()),
               (Rows{{1, "Enter Patient's Weight in Kilograms:"}}));
     EXPECT_EQ(keys.Bells(), 1);
   }
 }
 
 TEST_F(DrugDosages, AnEmptyLineAtTheWeightIsNotAnEntry) {
-  keys.Press(Char('4')).Press(Char('k')).Type("\r").Type("70\r");
+  keys.TypeEach("4k").Lines({"", "70"});
   const Frame& next = Run();
   EXPECT_EQ(RowText(next, 1), "Enter Total Daily Dosage of Drug in Mg/Kg/Day:");
   EXPECT_EQ(keys.Bells(), 0);
@@ -219,11 +190,8 @@ TEST_F(DrugDosages, SolidDosages) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dose + " / " + c.tablet);
-    ScriptedConsole keys;
-    keys.Press(Char('2')).Press(Char('1')).Press(Char(c.unit));
-    keys.Type(c.dose + "\r").Type(c.tablet + "\r");
-    script::RunProgram(keys);
-    const Frame& result = keys.Frames().back();
+    ScriptedConsole keys = Choosing("1");
+    const Frame& result = keys.Press(Char(c.unit)).Lines({c.dose, c.tablet}).LastScreen();
     EXPECT_EQ(ScreenRows(result), c.result);
     EXPECT_EQ(result.At(1, 5).attribute, console::MakeAttribute(1, 0));  // the blue rule
     EXPECT_EQ(keys.Bells(), 0);
@@ -231,11 +199,11 @@ TEST_F(DrugDosages, SolidDosages) {
 }
 
 TEST_F(DrugDosages, EveryPromptShowsTheUnitChosen) {
-  const std::vector<console::Key> mEq = {Char('2'), Char('1'), Char('4')};
-  const Frame dose = ScreenAfter(mEq);
+  keys.TypeEach("14");
+  const Frame dose = Run();
   EXPECT_EQ(ScreenRows(dose), (Rows{{1, "Enter Dosage in mEq Ordered by Physician:"}}));
   EXPECT_EQ(dose.cursorColumn, 43);  // after the prompt's closing blank
-  EXPECT_EQ(ScreenRows(ScreenAfter(mEq, {"10"})),
+  EXPECT_EQ(ScreenRows(Choosing("14").Line("10").LastScreen()),
             (Rows{{1, "Enter Number of mEq of Drug Contained in 1 Tablet:"}}));
 }
 
@@ -255,28 +223,20 @@ TEST_F(DrugDosages, SolidRefusalsAskTheSamePromptAgainOnACleanScreen) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines.back());
-    ScriptedConsole keys;
-    keys.Press(Char('2')).Press(Char('1')).Press(Char('1'));
-    for (const std::string& line : c.lines) keys.Type(line + "\r");
-    script::RunProgram(keys);
-    EXPECT_EQ(ScreenRows(keys.Frames().back()), (Rows{{1, c.prompt}}));
+    ScriptedConsole keys = Choosing("11");
+    EXPECT_EQ(ScreenRows(keys.Lines(c.lines).LastScreen()), (Rows{{1, c.prompt}}));
     EXPECT_EQ(keys.Bells(), c.bells);
   }
 }
 
 TEST_F(DrugDosages, AfterTheResultAnyKeyShowsTheDosageMenuAgain) {
   // The arrow's pending scan code is no key press of the menu, so the menu stays.
-  ScriptedConsole keys;
-  keys.Press(Char('2')).Press(Char('1')).Press(Char('1'));
-  keys.Type("500\r").Type("250\r").Press(script::kRight);
-  script::RunProgram(keys);
-  EXPECT_TRUE(OnDosageMenu(keys.Frames().back()));
+  keys.TypeEach("11").Lines({"500", "250"}).Press(script::kRight);
+  EXPECT_TRUE(OnDosageMenu(Run()));
 
-  ScriptedConsole leaving;
-  leaving.Press(Char('2')).Press(Char('1')).Press(Char('1'));
-  leaving.Type("500\r").Type("250\r").Press(script::kRight).Press(Char('q'));
-  script::RunProgram(leaving);
-  EXPECT_TRUE(OnMainMenu(leaving.Frames().back()));
+  ScriptedConsole leaving = Choosing("11");
+  leaving.Lines({"500", "250"}).Press(script::kRight).Press(Char('q'));
+  EXPECT_TRUE(OnMainMenu(leaving.LastScreen()));
 }
 
 TEST_F(DrugDosages, LiquidLabelScreenAndItsInformationPanel) {
@@ -286,12 +246,11 @@ TEST_F(DrugDosages, LiquidLabelScreenAndItsInformationPanel) {
       {6, "           <2>  Concentration per ml is NOT Specified"},
       {24, kMoreInfoBar},
   };
-  EXPECT_EQ(ScreenRows(ScreenAfter({Char('2'), Char('2')})), label);
+  EXPECT_EQ(ScreenRows(Choosing("2").LastScreen()), label);
 
   // M shows the panel once; a second M, and any other key, only rings.
-  int bells = 0;
-  const Frame panel =
-      ScreenAfter({Char('2'), Char('2'), Char('m'), Char('M'), Char('3')}, {}, &bells);
+  keys.TypeEach("2mM3");
+  const Frame& panel = Run();
   Rows expected = label;
   expected[15] = kBlueRule;
   expected[16] = "In determining volumes to give from vials, ampules, stock bottles, or even";
@@ -306,10 +265,9 @@ TEST_F(DrugDosages, LiquidLabelScreenAndItsInformationPanel) {
   EXPECT_EQ(panel.At(1, 15).attribute, console::MakeAttribute(1, 0));
   EXPECT_EQ(panel.At(1, 22).attribute, console::MakeAttribute(1, 0));
   EXPECT_EQ(panel.At(1, 16).attribute, script::kWhiteOnBlack);
-  EXPECT_EQ(bells, 2);
+  EXPECT_EQ(keys.Bells(), 2);
 
-  EXPECT_EQ(RowText(ScreenAfter({Char('2'), Char('2'), Char('m'), Char('1')}), 1),
-            "What are the WEIGHT UNITS of the Dosage?");
+  EXPECT_EQ(RowText(Choosing("2m1").LastScreen(), 1), "What are the WEIGHT UNITS of the Dosage?");
 }
 
 TEST_F(DrugDosages, LiquidDosages) {
@@ -348,33 +306,31 @@ TEST_F(DrugDosages, LiquidDosages) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines.back());
-    ScriptedConsole keys;
-    keys.Press(Char('2')).Press(Char('2')).Press(Char(c.form)).Press(Char('1'));
-    for (const std::string& line : c.lines) keys.Type(line + "\r");
-    script::RunProgram(keys);
-    EXPECT_EQ(ScreenRows(keys.Frames().back()), c.result);
+    ScriptedConsole keys = Choosing("2");
+    keys.Press(Char(c.form)).Press(Char('1')).Lines(c.lines);
+    EXPECT_EQ(ScreenRows(keys.LastScreen()), c.result);
   }
 }
 
 TEST_F(DrugDosages, LiquidPromptsOfBothLabelForms) {
-  EXPECT_EQ(ScreenRows(ScreenAfter({Char('2'), Char('2'), Char('1'), Char('3')})),
+  EXPECT_EQ(ScreenRows(Choosing("213").LastScreen()),
             (Rows{{1, "Enter Number of gr of Drug per ml of Solution:"}}));
 
-  const std::vector<console::Key> totals = {Char('2'), Char('2'), Char('2'), Char('1')};
-  EXPECT_EQ(ScreenRows(ScreenAfter(totals)),
+  const std::string totals = "221";
+  EXPECT_EQ(ScreenRows(Choosing(totals).LastScreen()),
             (Rows{{1, "Enter Total Volume (# of ml) of Solution:"}}));
   // The weight prompt takes three rows; the value is typed on the third, and a
   // refusal brings all three back.
-  int bells = 0;
-  const Frame weight = ScreenAfter(totals, {"10", "0"}, &bells);
+  keys.TypeEach(totals).Lines({"10", "0"});
+  const Frame& weight = Run();
   EXPECT_EQ(ScreenRows(weight), (Rows{
                                     {1, "Enter Total Weight ( # of Mg ) of Drug Contained in the"},
                                     {3, "10.00 ml of Solution:"},
                                 }));
   EXPECT_EQ(weight.cursorColumn, 23);
   EXPECT_EQ(weight.cursorRow, 3);
-  EXPECT_EQ(bells, 1);
-  EXPECT_EQ(ScreenRows(ScreenAfter(totals, {"10", "500"})),
+  EXPECT_EQ(keys.Bells(), 1);
+  EXPECT_EQ(ScreenRows(Choosing(totals).Lines({"10", "500"}).LastScreen()),
             (Rows{{1, "Enter Number of Mg of Drug Ordered by Physician:"}}));
 }
 
@@ -387,11 +343,10 @@ TEST_F(DrugDosages, ChildrensUnitsScreenAndItsInformationPanel) {
       {6, "           <2>  Metric"},
       {24, kMoreInfoBar},
   };
-  EXPECT_EQ(ScreenRows(ScreenAfter({Char('2'), Char('3')})), units);
+  EXPECT_EQ(ScreenRows(Choosing("3").LastScreen()), units);
 
-  int bells = 0;
-  const Frame panel =
-      ScreenAfter({Char('2'), Char('3'), Char('M'), Char('m'), script::F(10)}, {}, &bells);
+  keys.TypeEach("3Mm").Press(script::F(10));
+  const Frame& panel = Run();
   Rows expected = units;
   expected[19] = kBlueRule;
   expected[20] = "This module uses the body surface area method, which is considered to be the";
@@ -399,10 +354,9 @@ TEST_F(DrugDosages, ChildrensUnitsScreenAndItsInformationPanel) {
   expected[22] = kBlueRule;
   expected[24] = kChoiceBar;
   EXPECT_EQ(ScreenRows(panel), expected);
-  EXPECT_EQ(bells, 3);  // M once, F10 twice
+  EXPECT_EQ(keys.Bells(), 3);  // M once, F10 twice
 
-  EXPECT_EQ(ScreenRows(ScreenAfter({Char('2'), Char('3'), Char('m'), Char('2')})),
-            (Rows{{1, "Enter Height in Centimeters:"}}));
+  EXPECT_EQ(ScreenRows(Choosing("3m2").LastScreen()), (Rows{{1, "Enter Height in Centimeters:"}}));
 }
 
 TEST_F(DrugDosages, ChildrensDosages) {
@@ -461,19 +415,17 @@ TEST_F(DrugDosages, ChildrensDosages) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.height + " / " + c.weight + " / " + c.adultDose);
-    ScriptedConsole keys;
-    keys.Press(Char('2')).Press(Char('3')).Press(Char(c.system));
-    keys.Type(c.height + "\r").Type(c.weight + "\r").Type(c.adultDose + "\r");
-    script::RunProgram(keys);
-    EXPECT_EQ(ScreenRows(keys.Frames().back()), (Rows{
-                                                    {1, c.rows[0]},
-                                                    {3, c.rows[1]},
-                                                    {5, c.rows[2]},
-                                                    {7, c.rows[3]},
-                                                    {9, kBlueRule},
-                                                    {11, c.rows[4]},
-                                                    {24, kPressAnyKey},
-                                                }));
+    ScriptedConsole keys = Choosing("3");
+    keys.Press(Char(c.system)).Lines({c.height, c.weight, c.adultDose});
+    EXPECT_EQ(ScreenRows(keys.LastScreen()), (Rows{
+                                                 {1, c.rows[0]},
+                                                 {3, c.rows[1]},
+                                                 {5, c.rows[2]},
+                                                 {7, c.rows[3]},
+                                                 {9, kBlueRule},
+                                                 {11, c.rows[4]},
+                                                 {24, kPressAnyKey},
+                                             }));
   }
 }
 
@@ -496,11 +448,9 @@ TEST_F(DrugDosages, ChildrensPromptsAndRefusals) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.prompt + " " + std::to_string(c.lines.size()));
-    ScriptedConsole keys;
-    keys.Press(Char('2')).Press(Char('3')).Press(Char(c.system));
-    for (const std::string& line : c.lines) keys.Type(line + "\r");
-    script::RunProgram(keys);
-    EXPECT_EQ(ScreenRows(keys.Frames().back()), (Rows{{1, c.prompt}}));
+    ScriptedConsole keys = Choosing("3");
+    EXPECT_EQ(ScreenRows(keys.Press(Char(c.system)).Lines(c.lines).LastScreen()),
+              (Rows{{1, c.prompt}}));
     EXPECT_EQ(keys.Bells(), c.bells);
   }
 }
@@ -559,11 +509,9 @@ TEST_F(DrugDosages, MgPerKgPerDayDosages) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines[1] + " / " + c.lines[2] + " / " + c.lines[3]);
-    ScriptedConsole keys;
-    keys.Press(Char('2')).Press(Char('4')).Press(Char(c.lines[0][0]));
-    for (std::size_t i = 1; i < c.lines.size(); ++i) keys.Type(c.lines[i] + "\r");
-    script::RunProgram(keys);
-    EXPECT_EQ(ScreenRows(keys.Frames().back()), c.result);
+    ScriptedConsole keys = Choosing("4");
+    keys.Press(Char(c.lines[0][0])).Lines({c.lines.begin() + 1, c.lines.end()});
+    EXPECT_EQ(ScreenRows(keys.LastScreen()), c.result);
     EXPECT_EQ(keys.Bells(), 0);
   }
 }
@@ -573,13 +521,9 @@ TEST_F(DrugDosages, DividedDosesThatAreNotAWholeNumberFromOneIn16BitsAreRefused)
   // is not a whole number of doses from 1 to 32767.
   for (const std::string typed : {"0", "-2", "2.5", "65539", "32768", "$FFFF", "3x", "abc"}) {
     SCOPED_TRACE(typed);
-    ScriptedConsole keys;
-    keys.Press(Char('2')).Press(Char('4')).Press(Char('k'));
-    keys.Type("70\r").Type("30\r").Type(typed + "\r");
-    script::RunProgram(keys);
-    EXPECT_EQ(ScreenRows(keys.Frames().back()),
-              (Rows{{1, "Enter Number of Divided Doses Per Day:"},
-                    {24, "[ Example:  q12h = 2; q8h = 3; q6h = 4 ]"}}));
+    ScriptedConsole keys = Choosing("4k");
+    EXPECT_EQ(ScreenRows(keys.Lines({"70", "30", typed}).LastScreen()),
+              (Rows{{1, "Enter Number of Divided Doses Per Day:"}, {24, kDividedDosesBar}}));
     EXPECT_EQ(keys.Bells(), 1);
   }
 }
@@ -587,10 +531,8 @@ TEST_F(DrugDosages, DividedDosesThatAreNotAWholeNumberFromOneIn16BitsAreRefused)
 TEST_F(DrugDosages, DailyDosageRefusals) {
   for (const std::string typed : {"0", "-30", "", "abc", "30 mg"}) {
     SCOPED_TRACE(typed);
-    ScriptedConsole keys;
-    keys.Press(Char('2')).Press(Char('4')).Press(Char('k')).Type("70\r").Type(typed + "\r");
-    script::RunProgram(keys);
-    EXPECT_EQ(ScreenRows(keys.Frames().back()),
+    ScriptedConsole keys = Choosing("4k");
+    EXPECT_EQ(ScreenRows(keys.Lines({"70", typed}).LastScreen()),
               (Rows{{1, "Enter Total Daily Dosage of Drug in Mg/Kg/Day:"}}));
     EXPECT_EQ(keys.Bells(), 1);
   }

@@ -17,45 +17,26 @@ using script::Key;
 using script::OnMainMenu;
 using script::RowText;
 using script::ScriptedConsole;
-using script::Trimmed;
 
+using script::kEnteralChoiceBar;
+using script::kEnteralClosingBar;
+using script::kEnteralMethodBar;
 using script::kWhiteOnBlack;
 using script::kWhiteOnRed;
 
-const std::string kChoiceBar = "[ Press Key of Your Choice ]";
-const std::string kMethodBar = "[ Press Key of Choice or <Q> to Return to Main Menu ]";
-const std::string kClosingBar = "[ Press Any Key to Return to Main Menu ]";
+// Each test starts at the category menu; a script of its own goes from the
+// main menu through the category, strength and method keys, each pressed once
+// the program waits for it.
+using EnteralFeedings = script::ModuleTest<'7'>;
+
 const std::string kDashes(78, '-');
 const std::string kFlowRatePrompt = "Enter FLOW RATE that Feeding is to Run (in ml/hr):";
 const std::string kVolumePrompt =
     "Enter Specific VOLUME of Liquid that Patient is to Receive (in ml):";
 constexpr Attribute kLightGrey = MakeAttribute(7, 0);
 
-// Runs the program on the keys until they run out; the last frame is the
-// screen the program was waiting on.
-const Frame& LastScreen(ScriptedConsole& keys) {
-  EXPECT_FALSE(script::RunProgram(keys).has_value());
-  return keys.Frames().back();
-}
-
-// The module started from the main menu, then the category, strength and
-// method keys, each pressed once the program waits for it.
-ScriptedConsole Choosing(std::string_view menuKeys) {
-  ScriptedConsole keys;
-  keys.Press(Char('7')).TypeEach(menuKeys);
-  return keys;
-}
-
-// One whole calculation up to its result screen.
-ScriptedConsole Calculating(char category, char strength, char method, const std::string& amount) {
-  ScriptedConsole keys = Choosing(std::string{category, strength, method});
-  keys.Type(amount + "\r");
-  return keys;
-}
-
-TEST(EnteralFeedings, CategoryMenu) {
-  ScriptedConsole keys = Choosing("");
-  const Frame& menu = LastScreen(keys);
+TEST_F(EnteralFeedings, CategoryMenu) {
+  const Frame& menu = Run();
   const std::vector<std::string> rows = {
       "",
       "Choose Category of Supplemental / Tube Feeding:",
@@ -73,14 +54,14 @@ TEST(EnteralFeedings, CategoryMenu) {
   };
   for (int row = 1; row <= 12; ++row) EXPECT_EQ(RowText(menu, row), rows[row]) << "row " << row;
   for (int row = 13; row <= 23; ++row) EXPECT_EQ(RowText(menu, row), "") << "row " << row;
-  EXPECT_EQ(RowText(menu, 24), kChoiceBar);
+  EXPECT_EQ(RowText(menu, 24), kEnteralChoiceBar);
   EXPECT_EQ(menu.At(1, 1).attribute, kWhiteOnBlack);
   EXPECT_EQ(menu.At(7, 4).attribute, kWhiteOnBlack);
 }
 
-TEST(EnteralFeedings, StrengthMenuOnAClearedScreen) {
-  ScriptedConsole keys = Choosing("2");
-  const Frame& menu = LastScreen(keys);
+TEST_F(EnteralFeedings, StrengthMenuOnAClearedScreen) {
+  keys.Press(Char('2'));
+  const Frame& menu = Run();
   const std::vector<std::string> rows = {
       "",
       "Indicate Desired Concentration of Supplement / Feeding:",
@@ -98,11 +79,11 @@ TEST(EnteralFeedings, StrengthMenuOnAClearedScreen) {
   };
   for (int row = 1; row <= 12; ++row) EXPECT_EQ(RowText(menu, row), rows[row]) << "row " << row;
   for (int row = 13; row <= 23; ++row) EXPECT_EQ(RowText(menu, row), "") << "row " << row;
-  EXPECT_EQ(RowText(menu, 24), kChoiceBar);
+  EXPECT_EQ(RowText(menu, 24), kEnteralChoiceBar);
   EXPECT_TRUE(keys.Tones().empty());
 }
 
-TEST(EnteralFeedings, PreparationLineForEveryStrengthButFull) {
+TEST_F(EnteralFeedings, PreparationLineForEveryStrengthButFull) {
   struct Case {
     char strength;
     std::string inside;  // between the two triangles
@@ -114,8 +95,8 @@ TEST(EnteralFeedings, PreparationLineForEveryStrengthButFull) {
       {'5', " To Prepare 1/4 Strength, Add 720 ml Water to one 240 ml Can of Liquid "},
   };
   for (const Case& c : cases) {
-    ScriptedConsole keys = Choosing(std::string{'1', c.strength});
-    const Frame& screen = LastScreen(keys);
+    ScriptedConsole run = Choosing(std::string{'1', c.strength});
+    const Frame& screen = run.LastScreen();
     const int last = static_cast<int>(c.inside.size()) + 2;  // the left-pointing triangle
     EXPECT_EQ(RowText(screen, 1), "\x10" + c.inside + "\x11") << c.strength;
     for (int column = 1; column <= last; ++column) {
@@ -133,30 +114,30 @@ TEST(EnteralFeedings, PreparationLineForEveryStrengthButFull) {
     EXPECT_EQ(RowText(screen, 8), "      <1>  Using FLOW RATE in Milliliters Per Hour (ml/hr)");
     EXPECT_EQ(RowText(screen, 10), "      <2>  Using SPECIFIC VOLUME in Milliliters    (ml)");
     EXPECT_EQ(screen.At(1, 5).attribute, kWhiteOnBlack);
-    EXPECT_EQ(RowText(screen, 24), kMethodBar);
+    EXPECT_EQ(RowText(screen, 24), kEnteralMethodBar);
     EXPECT_EQ(screen.At(1, 24).attribute, kWhiteOnBlack);
   }
 }
 
-TEST(EnteralFeedings, FullStrengthHasNoPreparationAndTheMethodMenuAtTheTop) {
-  ScriptedConsole keys = Choosing("31");
-  const Frame& screen = LastScreen(keys);
+TEST_F(EnteralFeedings, FullStrengthHasNoPreparationAndTheMethodMenuAtTheTop) {
+  keys.TypeEach("31");
+  const Frame& screen = Run();
   EXPECT_EQ(RowText(screen, 1), "To calculate CALORIES in this mixed solution:");
   EXPECT_EQ(RowText(screen, 4), "      <1>  Using FLOW RATE in Milliliters Per Hour (ml/hr)");
   EXPECT_EQ(RowText(screen, 6), "      <2>  Using SPECIFIC VOLUME in Milliliters    (ml)");
   for (const int row : {2, 3, 5, 7, 8, 10, 23}) EXPECT_EQ(RowText(screen, row), "") << row;
-  EXPECT_EQ(RowText(screen, 24), kMethodBar);
+  EXPECT_EQ(RowText(screen, 24), kEnteralMethodBar);
   EXPECT_EQ(screen.At(1, 1).attribute, kWhiteOnBlack);
 }
 
-TEST(EnteralFeedings, TheAmountPrompts) {
+TEST_F(EnteralFeedings, TheAmountPrompts) {
   struct Case {
     char method;
     const std::string& prompt;
   };
   for (const Case& c : {Case{'1', kFlowRatePrompt}, Case{'2', kVolumePrompt}}) {
-    ScriptedConsole keys = Choosing(std::string{'1', '2', c.method});
-    const Frame& prompt = LastScreen(keys);
+    ScriptedConsole run = Choosing(std::string{'1', '2', c.method});
+    const Frame& prompt = run.LastScreen();
     EXPECT_EQ(RowText(prompt, 1), c.prompt);
     for (const int row : {2, 3, 24}) EXPECT_EQ(RowText(prompt, row), "") << row;
     EXPECT_EQ(prompt.cursorColumn, static_cast<int>(c.prompt.size()) + 2);
@@ -174,8 +155,8 @@ struct Result {
 };
 
 void ExpectResult(const Result& c) {
-  ScriptedConsole keys = Calculating(c.category, c.strength, c.method, c.amount);
-  const Frame& result = LastScreen(keys);
+  ScriptedConsole keys = EnteralFeedings::Choosing(std::string{c.category, c.strength, c.method});
+  const Frame& result = keys.Line(c.amount).LastScreen();
   const std::string where = std::string{c.category, c.strength, c.method, ' '} + c.amount;
   const int lastRow = 2 * static_cast<int>(c.rows.size()) - 1;
   for (int row = 1; row <= 23; ++row) {
@@ -186,13 +167,13 @@ void ExpectResult(const Result& c) {
   EXPECT_EQ(result.At(1, ruleRow).attribute, kLightGrey) << where;
   EXPECT_EQ(result.At(78, ruleRow).attribute, kLightGrey) << where;
   EXPECT_EQ(result.At(1, lastRow).attribute, kWhiteOnBlack) << where;
-  EXPECT_EQ(RowText(result, 24), kClosingBar) << where;
+  EXPECT_EQ(RowText(result, 24), kEnteralClosingBar) << where;
   EXPECT_EQ(result.At(1, 24).attribute, kWhiteOnBlack) << where;
   EXPECT_TRUE(keys.Tones().empty()) << where;
   EXPECT_EQ(keys.Bells(), 0) << where;
 }
 
-TEST(EnteralFeedings, CaloriesByFlowRate) {
+TEST_F(EnteralFeedings, CaloriesByFlowRate) {
   const Result cases[] = {
       {'1',
        '1',
@@ -248,7 +229,7 @@ TEST(EnteralFeedings, CaloriesByFlowRate) {
   for (const Result& c : cases) ExpectResult(c);
 }
 
-TEST(EnteralFeedings, CaloriesInAVolume) {
+TEST_F(EnteralFeedings, CaloriesInAVolume) {
   const Result cases[] = {
       {'2',
        '4',
@@ -284,7 +265,7 @@ TEST(EnteralFeedings, CaloriesInAVolume) {
   for (const Result& c : cases) ExpectResult(c);
 }
 
-TEST(EnteralFeedings, ResultsBeyondTheRealRangeShowAsOverflowInTheirRows) {
+TEST_F(EnteralFeedings, ResultsBeyondTheRealRangeShowAsOverflowInTheirRows) {
   const Result cases[] = {
       // A day of 1e37 ml/hr is 2.4e38 ml, beyond the range already.
       {'3',
@@ -319,34 +300,33 @@ TEST(EnteralFeedings, ResultsBeyondTheRealRangeShowAsOverflowInTheirRows) {
   for (const Result& c : cases) ExpectResult(c);
 }
 
-TEST(EnteralFeedings, OneKeyAtTheResultReturnsToTheMainMenu) {
-  ScriptedConsole keys = Calculating('1', '1', '2', "100");
-  keys.Press(script::F(1));
-  const Frame& last = LastScreen(keys);
+TEST_F(EnteralFeedings, OneKeyAtTheResultReturnsToTheMainMenu) {
+  keys.TypeEach("112").Line("100").Press(script::F(1));
+  const Frame& last = Run();
   const auto& frames = keys.Frames();
   ASSERT_GE(frames.size(), 2u);
-  EXPECT_EQ(RowText(frames[frames.size() - 2], 24), kClosingBar);
+  EXPECT_EQ(RowText(frames[frames.size() - 2], 24), kEnteralClosingBar);
   EXPECT_EQ(RowText(frames[frames.size() - 2], 9), "Total Calories in Desired Volume :  100");
   EXPECT_TRUE(OnMainMenu(last));
   EXPECT_TRUE(keys.Tones().empty());  // F1's scan code is not a key of the main menu
   EXPECT_EQ(keys.Bells(), 0);
 }
 
-TEST(EnteralFeedings, QAtTheMethodMenuGoesBackAtOnce) {
+TEST_F(EnteralFeedings, QAtTheMethodMenuGoesBackAtOnce) {
   for (const char* menuKeys : {"12q", "12Q", "31q", "25Q"}) {
-    ScriptedConsole keys = Choosing(menuKeys);
-    const Frame& last = LastScreen(keys);
-    const auto& frames = keys.Frames();
+    ScriptedConsole run = Choosing(menuKeys);
+    const Frame& last = run.LastScreen();
+    const auto& frames = run.Frames();
     ASSERT_EQ(frames.size(), 5u) << menuKeys;  // menu, category, strength, method, menu
     EXPECT_TRUE(OnMainMenu(last)) << menuKeys;
-    EXPECT_TRUE(keys.Tones().empty()) << menuKeys;
-    EXPECT_EQ(keys.Bells(), 0) << menuKeys;
+    EXPECT_TRUE(run.Tones().empty()) << menuKeys;
+    EXPECT_EQ(run.Bells(), 0) << menuKeys;
   }
 }
 
 // A key that no menu lists: one tone of 220 hertz for each code it gives, the
 // menu left as it stands, and never the bell.
-TEST(EnteralFeedings, WrongKeysAtTheMenusSoundTheToneOnly) {
+TEST_F(EnteralFeedings, WrongKeysAtTheMenusSoundTheToneOnly) {
   struct Case {
     const char* menuKeys;  // to reach the menu
     Key key;
@@ -369,17 +349,16 @@ TEST(EnteralFeedings, WrongKeysAtTheMenusSoundTheToneOnly) {
       {"11", script::F(10), 2},
   };
   for (const Case& c : cases) {
-    ScriptedConsole keys = Choosing(c.menuKeys);
-    keys.Press(c.key);
-    LastScreen(keys);
-    const auto& frames = keys.Frames();
+    ScriptedConsole run = Choosing(c.menuKeys);
+    run.Press(c.key).LastScreen();
+    const auto& frames = run.Frames();
     ASSERT_GE(frames.size(), 2u);
     const std::string where = std::string(c.menuKeys) + " then code " + std::to_string(c.key.code) +
                               " scan " + std::to_string(c.key.scan);
-    EXPECT_EQ(keys.Tones(), std::vector<int>(c.tones, 220)) << where;
-    EXPECT_EQ(keys.PausedMilliseconds(), 200 * c.tones) << where;
-    EXPECT_FALSE(keys.ToneOn()) << where;
-    EXPECT_EQ(keys.Bells(), 0) << where;
+    EXPECT_EQ(run.Tones(), std::vector<int>(c.tones, 220)) << where;
+    EXPECT_EQ(run.PausedMilliseconds(), 200 * c.tones) << where;
+    EXPECT_FALSE(run.ToneOn()) << where;
+    EXPECT_EQ(run.Bells(), 0) << where;
     // The menu waits on as it was, not redrawn and not left.
     const Frame& before = frames[frames.size() - 2];
     const Frame& after = frames.back();
@@ -393,7 +372,7 @@ TEST(EnteralFeedings, WrongKeysAtTheMenusSoundTheToneOnly) {
 // tone of the first: a held key or a paste costs one tone, and a listed key
 // behind them is taken at once. A wrong key typed once the tone has ended has
 // a tone of its own.
-TEST(EnteralFeedings, ABurstOfWrongKeysSoundsOneTone) {
+TEST_F(EnteralFeedings, ABurstOfWrongKeysSoundsOneTone) {
   const std::vector<Key> twentyWrongThenTwo = [] {
     std::vector<Key> keys(20, Char('9'));
     keys.push_back(Char('2'));
@@ -413,69 +392,62 @@ TEST(EnteralFeedings, ABurstOfWrongKeysSoundsOneTone) {
        3},
   };
   for (const Case& c : cases) {
-    ScriptedConsole keys = Choosing("");
-    for (const std::vector<Key>& batch : c.batches) keys.Batch(batch);
-    const Frame& menu = LastScreen(keys);
-    EXPECT_TRUE(keys.ScriptUsedUp()) << c.name;
+    ScriptedConsole run = Choosing();
+    for (const std::vector<Key>& batch : c.batches) run.Batch(batch);
+    const Frame& menu = run.LastScreen();
+    EXPECT_TRUE(run.ScriptUsedUp()) << c.name;
     EXPECT_EQ(RowText(menu, 1), "Indicate Desired Concentration of Supplement / Feeding:")
         << c.name;
-    EXPECT_EQ(keys.Tones(), std::vector<int>(c.tones, 220)) << c.name;
-    EXPECT_EQ(keys.PausedMilliseconds(), 200 * c.tones) << c.name;
-    EXPECT_EQ(keys.Bells(), 0) << c.name;
+    EXPECT_EQ(run.Tones(), std::vector<int>(c.tones, 220)) << c.name;
+    EXPECT_EQ(run.PausedMilliseconds(), 200 * c.tones) << c.name;
+    EXPECT_EQ(run.Bells(), 0) << c.name;
   }
 }
 
 // The rest of a burst goes on to the next menu as typed, and a wrong key in it
 // there was still typed before the tone ended.
-TEST(EnteralFeedings, TheRestOfABurstGoesToTheNextMenuWithNoToneOfItsOwn) {
-  ScriptedConsole keys = Choosing("");
+TEST_F(EnteralFeedings, TheRestOfABurstGoesToTheNextMenuWithNoToneOfItsOwn) {
   keys.Type("x3x2");
-  const Frame& menu = LastScreen(keys);
+  const Frame& menu = Run();
   EXPECT_EQ(script::Text(menu, 3, 1, 24), "To Prepare 3/4 Strength,");
   EXPECT_EQ(RowText(menu, 5), "To calculate CALORIES in this mixed solution:");
   EXPECT_EQ(keys.Tones(), std::vector<int>{220});
 }
 
-TEST(EnteralFeedings, AltNDoesNotPickTheFirstCategory) {
-  ScriptedConsole keys = Choosing("");
-  keys.Press(script::Alt('n'));
-  keys.TypeEach("211");
-  keys.Type("10\r");
-  const Frame& result = LastScreen(keys);
+TEST_F(EnteralFeedings, AltNDoesNotPickTheFirstCategory) {
+  keys.Press(script::Alt('n')).TypeEach("211").Line("10");
+  const Frame& result = Run();
   EXPECT_EQ(RowText(result, 1), "Calorie Content of Stock Liquid  :  1.25 cal/ml");
   EXPECT_EQ(RowText(result, 11), "Calories Per 24 Hours            :  300");
   EXPECT_EQ(keys.Tones().size(), 2u);
 }
 
-TEST(EnteralFeedings, PageDownDoesNotQuitTheMethodMenu) {
-  ScriptedConsole keys = Choosing("12");
-  keys.Press(script::kPageDown).Press(Char('2')).Type("100\r");
-  const Frame& result = LastScreen(keys);
+TEST_F(EnteralFeedings, PageDownDoesNotQuitTheMethodMenu) {
+  keys.TypeEach("12").Press(script::kPageDown).Press(Char('2')).Line("100");
+  const Frame& result = Run();
   EXPECT_EQ(RowText(result, 9), "Total Calories in Desired Volume :  75");
   EXPECT_EQ(keys.Tones().size(), 2u);
 }
 
-TEST(EnteralFeedings, RefusedAmountsSoundTheToneOnceAndAskAgainOnAClearedScreen) {
+TEST_F(EnteralFeedings, RefusedAmountsSoundTheToneOnceAndAskAgainOnAClearedScreen) {
   // A negative amount has no meaning, and text that is not a number in full is
   // no amount at all.
   for (const char* typed : {"-10", "-0.5", "-1e-30", "abc", "12x", "1.2.3", "1e64", "2e38", "q"}) {
     for (const char method : {'1', '2'}) {
-      ScriptedConsole keys = Choosing(std::string{'1', '1', method});
-      keys.Type(std::string(typed) + "\r");
-      const Frame& again = LastScreen(keys);
+      ScriptedConsole run = Choosing(std::string{'1', '1', method});
+      const Frame& again = run.Line(typed).LastScreen();
       const std::string where = std::string{method, ' '} + typed;
-      EXPECT_EQ(keys.Tones(), std::vector<int>{220}) << where;
-      EXPECT_EQ(keys.Bells(), 0) << where;
+      EXPECT_EQ(run.Tones(), std::vector<int>{220}) << where;
+      EXPECT_EQ(run.Bells(), 0) << where;
       EXPECT_EQ(RowText(again, 1), method == '1' ? kFlowRatePrompt : kVolumePrompt) << where;
       EXPECT_EQ(RowText(again, 2), "") << where;
     }
   }
 }
 
-TEST(EnteralFeedings, AfterARefusalTheAmountIsTakenAgain) {
-  ScriptedConsole keys = Choosing("111");
-  keys.Type("-10\r").Type("\r").Type("ten\r").Type("  10 ml/hr\r");
-  const Frame& result = LastScreen(keys);
+TEST_F(EnteralFeedings, AfterARefusalTheAmountIsTakenAgain) {
+  keys.TypeEach("111").Lines({"-10", "", "ten", "  10 ml/hr"});
+  const Frame& result = Run();
   EXPECT_EQ(RowText(result, 5), "Flow Rate                        :  10 ml/hr");
   EXPECT_EQ(RowText(result, 7), "Volume Per 24 Hours              :  240 ml");
   EXPECT_EQ(keys.Tones(), (std::vector<int>{220, 220}));  // the empty line is skipped

@@ -12,57 +12,33 @@ namespace {
 using console::Attribute;
 using console::Frame;
 using console::MakeAttribute;
+using script::At;
 using script::Char;
+using script::OnMainMenu;
+using script::RowText;
 using script::ScriptedConsole;
 using script::Text;
 using script::Trimmed;
 
+using script::kEnterCorrect;
+using script::kIntakePrompt;
+using script::kNumberOfItem;
+using script::kOutputPrompt;
 using script::kWhiteOnBlack;
 using script::kWhiteOnGreen;
 using script::kWhiteOnMagenta;
 using script::kWhiteOnRed;
 using script::kYellowOnBlue;
+using script::kZeroCorrectOrQuit;
+using script::kZeroOrQuit;
 
-const std::string kZeroOrQuit = "[ Press <Return> to Enter Zero (0).  Enter <Q> to <Q>uit ]";
-const std::string kZeroCorrectOrQuit =
-    "[ Press <Return> to Enter Zero.  Enter <C> to <C>orrect, <Q> to Quit ]";
-const std::string kNumberOfItem = "[ Press Number of Item to Correct ]";
-const std::string kEnterCorrect = "[ Enter Correct Volume ]";
-const std::string kIntakePrompt = "[ Press <C> to <C>orrect, <Q> to Quit, Any Other Key to Do ";
-const std::string kOutputPrompt = "[ Press <C> to <C>orrect, <Q> to <Q>uit, Any Other Key for ";
+// Each volume is typed and entered as a line. A whole patient is six intake
+// volumes, a key on to the output, seven output volumes, a key on to the
+// summary.
+using IntakeOutput = script::ModuleTest<'1'>;
 
 int ItemRow(int item) { return 6 + 2 * (item - 1); }
-std::string RowText(const Frame& frame, int row) { return Trimmed(script::Row(frame, row)); }
 std::string Value(const Frame& frame, int item) { return Text(frame, 55, ItemRow(item), 5); }
-Attribute At(const Frame& frame, int column, int row) { return frame.At(column, row).attribute; }
-
-// Each volume typed and entered, each line once the program asks for it.
-void Enter(ScriptedConsole& keys, std::initializer_list<std::string> volumes) {
-  for (const std::string& volume : volumes) keys.Type(volume + "\r");
-}
-
-// One whole patient: six intake volumes, on to the output, seven output
-// volumes, on to the summary.
-void Patient(ScriptedConsole& keys, const std::vector<std::string>& intake,
-             const std::vector<std::string>& output) {
-  for (const std::string& v : intake) keys.Type(v + "\r");
-  keys.Press(Char(' '));
-  for (const std::string& v : output) keys.Type(v + "\r");
-  keys.Press(Char(' '));
-}
-
-class IntakeOutput : public testing::Test {
- protected:
-  IntakeOutput() { keys.Press(Char('1')); }
-  // Runs the program until the keys run out; the last frame is the screen the
-  // program was waiting on.
-  const Frame& Run() {
-    EXPECT_FALSE(script::RunProgram(keys).has_value());
-    return keys.Frames().back();
-  }
-  bool OnMainMenu(const Frame& frame) { return Text(frame, 35, 5, 8) == "Vireldon"; }
-  ScriptedConsole keys;
-};
 
 TEST_F(IntakeOutput, IntakeSheetHeaderLabelsAndTheFirstItemHighlighted) {
   const Frame& sheet = Run();
@@ -96,7 +72,7 @@ TEST_F(IntakeOutput, IntakeSheetHeaderLabelsAndTheFirstItemHighlighted) {
 }
 
 TEST_F(IntakeOutput, AnAcceptedVolumeStandsRightAlignedAndTheNextItemIsHighlighted) {
-  Enter(keys, {"500", "  25"});
+  keys.Lines({"500", "  25"});
   const Frame& sheet = Run();
   EXPECT_EQ(Value(sheet, 1), "  500");
   EXPECT_EQ(Value(sheet, 2), "   25");  // leading blanks are skipped
@@ -109,7 +85,7 @@ TEST_F(IntakeOutput, AnAcceptedVolumeStandsRightAlignedAndTheNextItemIsHighlight
 }
 
 TEST_F(IntakeOutput, SubtotalInTheSheetColoursWithItsPrompt) {
-  Enter(keys, {"0.4", "0.4", "0.4", "", "100", "1000"});
+  keys.Lines({"0.4", "0.4", "0.4", "", "100", "1000"});
   const Frame& sheet = Run();
   EXPECT_EQ(Value(sheet, 1), "    0");  // fractions are shown rounded but kept
   EXPECT_EQ(Value(sheet, 4), "    0");
@@ -128,9 +104,9 @@ TEST_F(IntakeOutput, SubtotalInTheSheetColoursWithItsPrompt) {
 }
 
 TEST_F(IntakeOutput, OutputSheetAfterTheIntakeSubtotal) {
-  Enter(keys, {"1", "2", "3", "4", "5", "6"});
+  keys.Lines({"1", "2", "3", "4", "5", "6"});
   keys.Press(Char('x'));
-  Enter(keys, {"1", "2", "3", "4", "5", "6", "7"});
+  keys.Lines({"1", "2", "3", "4", "5", "6", "7"});
   const Frame& sheet = Run();
   EXPECT_EQ(RowText(sheet, 2), "\xB3  OUTPUT  \xB3       This Output is on the  1st  Patient.");
   EXPECT_EQ(At(sheet, 1, 1), kWhiteOnGreen);
@@ -144,7 +120,7 @@ TEST_F(IntakeOutput, OutputSheetAfterTheIntakeSubtotal) {
 }
 
 TEST_F(IntakeOutput, CAtTheSecondItemGoesStraightToItemOne) {
-  Enter(keys, {"200", "c"});
+  keys.Lines({"200", "c"});
   keys.Type("300\r");
   Run();
   const auto& frames = keys.Frames();
@@ -163,7 +139,7 @@ TEST_F(IntakeOutput, CAtTheSecondItemGoesStraightToItemOne) {
 }
 
 TEST_F(IntakeOutput, CorrectionOffersTheEarlierItemsAndRefusesEveryOtherKey) {
-  Enter(keys, {"1", "2", "3", "c"});
+  keys.Lines({"1", "2", "3", "c"});
   keys.Press(Char('4')).Press(Char('0')).Press(Char('q')).Press(script::kEnter);
   keys.Press(script::kEscape).Press(script::Alt('n')).Press(script::F(2));
   const Frame& asking = Run();
@@ -180,9 +156,9 @@ TEST_F(IntakeOutput, CorrectionOffersTheEarlierItemsAndRefusesEveryOtherKey) {
 }
 
 TEST_F(IntakeOutput, TheChosenItemIsEnteredAgainThenTheItemThatOpenedTheCorrection) {
-  Enter(keys, {"1", "2", "3", "c"});
+  keys.Lines({"1", "2", "3", "c"});
   keys.Press(Char('2'));
-  Enter(keys, {"-5", "20"});
+  keys.Lines({"-5", "20"});
   const Frame& back = Run();
   const auto& frames = keys.Frames();
   const Frame& refused = frames[frames.size() - 2];  // after -5 for item 2
@@ -196,7 +172,7 @@ TEST_F(IntakeOutput, TheChosenItemIsEnteredAgainThenTheItemThatOpenedTheCorrecti
 }
 
 TEST_F(IntakeOutput, KeysTypedBeforeTheItemQuestionAreDropped) {
-  Enter(keys, {"1", "2"});
+  keys.Lines({"1", "2"});
   keys.Type("c\r2");  // the "2" was typed before the question stood
   keys.Press(Char('1'));
   const Frame& frame = Run();
@@ -205,23 +181,23 @@ TEST_F(IntakeOutput, KeysTypedBeforeTheItemQuestionAreDropped) {
 }
 
 TEST_F(IntakeOutput, CorrectionFromTheSubtotalShowsAFreshSumOverAnOldWiderOne) {
-  Enter(keys, {"99999", "1", "0", "0", "0", "0"});  // a sum of 100000, six columns wide
+  keys.Lines({"99999", "1", "0", "0", "0", "0"});  // a sum of 100000, six columns wide
   keys.Press(Char('c'));
   keys.Press(Char('1'));
-  Enter(keys, {"5"});
+  keys.Lines({"5"});
   const Frame& frame = Run();
   EXPECT_EQ(Text(frame, 20, 20, 45), "Sub-Total for Intake     :             6     ");
   EXPECT_EQ(RowText(frame, 24), kIntakePrompt + "OUTPUT ]");
 }
 
 TEST_F(IntakeOutput, NestedCorrectionFromTheSubtotalSumsWhatIsOnTheScreen) {
-  Enter(keys, {"10", "20", "30", "40", "50", "60"});
+  keys.Lines({"10", "20", "30", "40", "50", "60"});
   keys.Press(Char('c')).Press(Char('3'));
-  Enter(keys, {"c"});  // item 3, corrected from the sub-total, opens its own correction
+  keys.Lines({"c"});  // item 3, corrected from the sub-total, opens its own correction
   keys.Press(Char('1'));
-  Enter(keys, {"7", "300"});  // item 1 again, then item 3 again
+  keys.Lines({"7", "300"});  // item 1 again, then item 3 again
   keys.Press(Char('c')).Press(Char('6'));
-  Enter(keys, {"1"});
+  keys.Lines({"1"});
   const Frame& frame = Run();
   EXPECT_EQ(Value(frame, 1), "    7");
   EXPECT_EQ(Value(frame, 3), "  300");
@@ -233,40 +209,28 @@ TEST_F(IntakeOutput, NestedCorrectionFromTheSubtotalSumsWhatIsOnTheScreen) {
 
 TEST_F(IntakeOutput, QuitFromAnyPointGoesBackToTheMainMenu) {
   const std::vector<std::vector<std::string>> quits = {
-      {"5", "Q"},                               // an entry line
-      {"1", "2", "3", "4", "5", "6", "\x1bq"},  // the intake sub-total prompt
-      {"1", "2", "3", "4", "5", "6", " ", "1", "2", "3", "4", "5", "6", "7", "\x1bQ"},  // output
-      {"1", "2", "3", "4", "5", "6", " ", "1", "2", "3", "4", "5", "6", "7", " ",
-       "\x1bq"},  // closing
-      {"1", "2", "c",
-       "\x1b"
-       "2",
-       "q"},  // an entry inside a correction
+      {"5\r", "Q\r"},                                   // an entry line
+      {"1\r", "2\r", "3\r", "4\r", "5\r", "6\r", "q"},  // the intake sub-total prompt
+      {"1\r", "2\r", "3\r", "4\r", "5\r", "6\r", " ", "1\r", "2\r", "3\r", "4\r", "5\r", "6\r",
+       "7\r", "Q"},  // the output sub-total prompt
+      {"1\r", "2\r", "3\r", "4\r", "5\r", "6\r", " ", "1\r", "2\r", "3\r", "4\r", "5\r", "6\r",
+       "7\r", " ", "q"},                  // the closing prompt
+      {"1\r", "2\r", "c\r", "2", "q\r"},  // an entry inside a correction
   };
   for (const auto& script : quits) {
-    ScriptedConsole quitting;
-    quitting.Press(Char('1'));
-    for (const std::string& step : script) {
-      // "\x1b" marks a single key press, " " the key that passes a sub-total;
-      // anything else is a typed line.
-      if (step[0] == '\x1b') {
-        quitting.Press(Char(step[1]));
-      } else if (step == " ") {
-        quitting.Press(Char(' '));
-      } else {
-        quitting.Type(step + "\r");
-      }
-    }
-    EXPECT_FALSE(script::RunProgram(quitting).has_value());
-    EXPECT_TRUE(OnMainMenu(quitting.Frames().back())) << "after " << script.back();
+    ScriptedConsole quitting = Choosing();
+    EXPECT_TRUE(OnMainMenu(quitting.Steps(script).LastScreen())) << "after " << script.back();
     EXPECT_EQ(quitting.Bells(), 0);
   }
 }
 
 TEST_F(IntakeOutput, ChoosingItAgainAfterQuittingStartsWithPatientOneAndNoVolumes) {
-  Patient(keys, {"1", "2", "3", "4", "5", "6"}, {"1", "2", "3", "4", "5", "6", "7"});
-  keys.Press(Char('n'));    // the next patient
-  Enter(keys, {"9", "q"});  // quits in the middle of patient 2
+  keys.Lines({"1", "2", "3", "4", "5", "6"})
+      .Press(Char(' '))
+      .Lines({"1", "2", "3", "4", "5", "6", "7"})
+      .Press(Char(' '));
+  keys.Press(Char('n'));   // the next patient
+  keys.Lines({"9", "q"});  // quits in the middle of patient 2
   keys.Press(Char('1'));
   const Frame& sheet = Run();
   EXPECT_EQ(Text(sheet, 42, 2, 14), " 1st  Patient.");
@@ -280,10 +244,8 @@ TEST_F(IntakeOutput, EntriesThatAreNotAVolumeAreRefused) {
   const char* refused[] = {"-5",     "abc",  "quit", " q",  "qq",   "500 ", "1,000",
                            "123456", "9e38", "1e38", "1e5", "1e37", "c"};
   for (const char* text : refused) {
-    ScriptedConsole typing;
-    typing.Press(Char('1')).Type(std::string(text) + "\r");
-    EXPECT_FALSE(script::RunProgram(typing).has_value());
-    const Frame& frame = typing.Frames().back();
+    ScriptedConsole typing = Choosing();
+    const Frame& frame = typing.Line(text).LastScreen();
     EXPECT_EQ(typing.Bells(), 1) << '"' << text << '"';
     EXPECT_EQ(At(frame, 20, 6), kWhiteOnMagenta) << text;  // still item 1
     EXPECT_EQ(Trimmed(Text(frame, 48, 6, 33)), "") << text;
@@ -301,10 +263,8 @@ TEST_F(IntakeOutput, EntriesThatAreAVolume) {
       {"99999", "99999"}, {"+5", "    5"}, {"1e3", " 1000"}, {"  7", "    7"}, {".5", "    1"},
   };
   for (const auto& c : accepted) {
-    ScriptedConsole typing;
-    typing.Press(Char('1')).Type(std::string(c.text) + "\r");
-    EXPECT_FALSE(script::RunProgram(typing).has_value());
-    EXPECT_EQ(Value(typing.Frames().back(), 1), c.shown) << '"' << c.text << '"';
+    ScriptedConsole typing = Choosing();
+    EXPECT_EQ(Value(typing.Line(c.text).LastScreen(), 1), c.shown) << '"' << c.text << '"';
     EXPECT_EQ(typing.Bells(), 0) << '"' << c.text << '"';
   }
 }
@@ -430,11 +390,9 @@ TEST_F(IntakeOutput, SummaryScreens) {
   };
   for (const SummaryCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ScriptedConsole patient;
-    patient.Press(Char('1'));
-    Patient(patient, c.intake, c.output);
-    EXPECT_FALSE(script::RunProgram(patient).has_value());
-    const Frame& summary = patient.Frames().back();
+    ScriptedConsole patient = Choosing();
+    patient.Lines(c.intake).Press(Char(' ')).Lines(c.output).Press(Char(' '));
+    const Frame& summary = patient.LastScreen();
     for (const auto& [row, text] : c.rows) {
       EXPECT_EQ(Trimmed(Text(summary, 3, row, 76)), text) << "row " << row;
     }
@@ -447,8 +405,10 @@ TEST_F(IntakeOutput, SummaryScreens) {
 // The widest volumes the field takes: every figure keeps to its place and no
 // text runs over the frame.
 TEST_F(IntakeOutput, TheWidestVolumesKeepTheSummaryInItsFrame) {
-  Patient(keys, {"0", "0", "0", "0", "0", "0"},
-          {"99999", "99999", "99999", "99999", "99999", "99999", "99999"});
+  keys.Lines({"0", "0", "0", "0", "0", "0"})
+      .Press(Char(' '))
+      .Lines({"99999", "99999", "99999", "99999", "99999", "99999", "99999"})
+      .Press(Char(' '));
   const Frame& summary = Run();
   EXPECT_EQ(Text(summary, 3, 7, 41), "Sub-Total Fluid OUTPUT      (-) :  699993");
   EXPECT_EQ(Text(summary, 3, 9, 72),
@@ -462,7 +422,10 @@ TEST_F(IntakeOutput, TheWidestVolumesKeepTheSummaryInItsFrame) {
 }
 
 TEST_F(IntakeOutput, SummaryFrameTitleAndColours) {
-  Patient(keys, {"0", "0", "100", "50", "500", "0"}, {"300", "80", "0", "0", "0", "200", "0"});
+  keys.Lines({"0", "0", "100", "50", "500", "0"})
+      .Press(Char(' '))
+      .Lines({"300", "80", "0", "0", "0", "200", "0"})
+      .Press(Char(' '));
   const Frame& s = Run();
   const Attribute grey = MakeAttribute(7, 0);
   EXPECT_EQ(RowText(s, 1), "\xDA" + std::string(78, '\xC4') + "\xBF");
@@ -510,10 +473,8 @@ TEST_F(IntakeOutput, SummaryFrameTitleAndColours) {
 
 TEST_F(IntakeOutput, TheSummaryWaitsForAKeyOfItsOwnAfterAnExtendedKey) {
   const std::vector<std::string> zeros6(6, "0"), zeros7(7, "0");
-  for (const std::string& v : zeros6) keys.Type(v + "\r");
-  keys.Press(Char(' '));
-  for (const std::string& v : zeros7) keys.Type(v + "\r");
-  keys.Press(script::kPageDown);  // its scan code 81 is the code of "Q"
+  keys.Lines(zeros6).Press(Char(' ')).Lines(zeros7).Press(
+      script::kPageDown);  // its scan code 81 is the code of "Q"
   const Frame& summary = Run();
   EXPECT_EQ(Text(summary, 24, 2, 29), "SUMMARY SCREEN for Patient # ");
   EXPECT_EQ(keys.Bells(), 0);
@@ -527,7 +488,7 @@ TEST_F(IntakeOutput, OrdinalSuffixesOfThePatientNumber) {
   };
   const std::vector<std::string> zeros6(6, ""), zeros7(7, "");
   for (int patient = 1; patient <= 113; ++patient) {
-    Patient(keys, zeros6, zeros7);
+    keys.Lines(zeros6).Press(Char(' ')).Lines(zeros7).Press(Char(' '));
     keys.Press(Char('n'));
   }
   Run();

@@ -10,7 +10,6 @@
 
 namespace {
 
-using console::Attribute;
 using console::Frame;
 using console::Key;
 using console::MakeAttribute;
@@ -23,10 +22,14 @@ using script::ScriptedConsole;
 using script::Text;
 using script::Trimmed;
 
+using script::kPressAnyKey;
 using script::kWhiteOnBlack;
 using script::kWhiteOnMagenta;
 
-const std::string kPressAnyKey = "[ Press Any Key to Continue ]";
+// Each test starts at the weight question; a calculation answers it with the
+// unit key and the weight typed, then types each entry as a line.
+using McgKgMinFlowRates = script::ModuleTest<'4'>;
+
 const std::string kBlueRule(78, '\xC4');
 const std::string kVolumePromptRow1 =
     "Enter the VOLUME in ml of the I.V. fluid in which you are going";
@@ -35,36 +38,21 @@ const std::string kDrugPromptRow1 =
     "Enter the total WEIGHT in  MILLIGRAMS  of the drug contained in";
 const std::string kDosePrompt = "Enter the DOSE ordered for the drug in  Mcg/Kg/Min : ";
 
-// Opens the module from the main menu, answers the weight question with the
-// unit key and the weight, types each entry and runs the program until the
-// keys run out.
-void Start(ScriptedConsole& run, char unit, const std::string& weight,
-           const std::vector<std::string>& entries) {
-  run.Press(Char('4')).Press(Char(unit)).Type(weight + "\r");
-  for (const std::string& entry : entries) run.Type(entry + "\r");
-  EXPECT_FALSE(script::RunProgram(run).has_value());
+TEST_F(McgKgMinFlowRates, StartsWithThePatientWeight) {
+  EXPECT_EQ(RowText(Run(), 1), "Is Patient's Weight in <K>ilograms or <P>ounds?");
 }
 
-TEST(McgKgMinFlowRates, StartsWithThePatientWeight) {
-  ScriptedConsole run;
-  run.Press(Char('4'));
-  EXPECT_FALSE(script::RunProgram(run).has_value());
-  EXPECT_EQ(RowText(run.Frames().back(), 1), "Is Patient's Weight in <K>ilograms or <P>ounds?");
-}
-
-TEST(McgKgMinFlowRates, VolumePromptOnTwoRows) {
-  ScriptedConsole run;
-  Start(run, 'k', "70", {});
-  const Frame& prompt = run.Frames().back();
+TEST_F(McgKgMinFlowRates, VolumePromptOnTwoRows) {
+  keys.Press(Char('k')).Line("70");
+  const Frame& prompt = Run();
   ExpectScreen(prompt, {{1, kVolumePromptRow1}, {3, Trimmed(kVolumePromptRow3)}});
   EXPECT_EQ(prompt.cursorColumn, static_cast<int>(kVolumePromptRow3.size()) + 1);
   EXPECT_EQ(prompt.cursorRow, 3);
 }
 
-TEST(McgKgMinFlowRates, DrugWeightPromptWithMilligramsHighlighted) {
-  ScriptedConsole run;
-  Start(run, 'k', "70", {"250.5"});
-  const Frame& prompt = run.Frames().back();
+TEST_F(McgKgMinFlowRates, DrugWeightPromptWithMilligramsHighlighted) {
+  keys.Press(Char('k')).Lines({"70", "250.5"});
+  const Frame& prompt = Run();
   // The volume to no decimals, as typed it counts as 250.5.
   ExpectScreen(prompt, {{1, kDrugPromptRow1}, {3, "the 251 ml of solution:"}});
   EXPECT_EQ(prompt.cursorColumn, 25);
@@ -76,10 +64,9 @@ TEST(McgKgMinFlowRates, DrugWeightPromptWithMilligramsHighlighted) {
   EXPECT_EQ(At(prompt, 1, 3), kWhiteOnBlack);
 }
 
-TEST(McgKgMinFlowRates, DosePromptWithTheUnitHighlighted) {
-  ScriptedConsole run;
-  Start(run, 'k', "70", {"250", "200"});
-  const Frame& prompt = run.Frames().back();
+TEST_F(McgKgMinFlowRates, DosePromptWithTheUnitHighlighted) {
+  keys.Press(Char('k')).Lines({"70", "250", "200"});
+  const Frame& prompt = Run();
   ExpectScreen(prompt, {{1, Trimmed(kDosePrompt)}});
   EXPECT_EQ(prompt.cursorColumn, static_cast<int>(kDosePrompt.size()) + 1);
   EXPECT_EQ(prompt.cursorRow, 1);
@@ -89,11 +76,8 @@ TEST(McgKgMinFlowRates, DosePromptWithTheUnitHighlighted) {
   EXPECT_EQ(At(prompt, 53, 1), kWhiteOnBlack);
 
   // What is typed there is echoed in white on black, after the highlight.
-  ScriptedConsole typing;
-  typing.Press(Char('4')).Press(Char('k')).Type("70\r").Type("250\r").Type("200\r");
-  typing.Press(Char('5')).Press(Char('6'));
-  EXPECT_FALSE(script::RunProgram(typing).has_value());
-  const Frame& echoed = typing.Frames().back();
+  ScriptedConsole typing = Choosing("k");
+  const Frame& echoed = typing.Lines({"70", "250", "200"}).TypeEach("56").LastScreen();
   EXPECT_EQ(Text(echoed, 54, 1, 1), "5");
   EXPECT_EQ(At(echoed, 54, 1), kWhiteOnBlack);
 }
@@ -106,7 +90,7 @@ struct ResultCase {
   std::map<int, std::string> rows;
 };
 
-TEST(McgKgMinFlowRates, Results) {
+TEST_F(McgKgMinFlowRates, Results) {
   const ResultCase cases[] = {
       {"70 kg, 250 ml, 200 mg, 5: 26.24 shown as 26",
        'k',
@@ -174,9 +158,8 @@ TEST(McgKgMinFlowRates, Results) {
   };
   for (const ResultCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ScriptedConsole run;
-    Start(run, c.unit, c.weight, c.entries);
-    const Frame& result = run.Frames().back();
+    ScriptedConsole run = Choosing();
+    const Frame& result = run.Press(Char(c.unit)).Line(c.weight).Lines(c.entries).LastScreen();
     for (const auto& [row, text] : c.rows) EXPECT_EQ(RowText(result, row), text) << "row " << row;
     EXPECT_EQ(RowText(result, 9), kBlueRule);
     for (const int row : {2, 4, 6, 8, 10, 12, 23}) EXPECT_EQ(RowText(result, row), "");
@@ -185,27 +168,23 @@ TEST(McgKgMinFlowRates, Results) {
   }
 }
 
-TEST(McgKgMinFlowRates, ResultScreenColoursAndTheWayBack) {
-  ScriptedConsole run;
-  Start(run, 'k', "70", {"250", "200", "5"});
-  const Frame& result = run.Frames().back();
+TEST_F(McgKgMinFlowRates, ResultScreenColoursAndTheWayBack) {
+  keys.Press(Char('k')).Lines({"70", "250", "200", "5"});
+  const Frame& result = Run();
   for (const int column : {1, 40, 78}) EXPECT_EQ(At(result, column, 9), MakeAttribute(1, 0));
   EXPECT_EQ(At(result, 31, 11), kWhiteOnBlack);
   EXPECT_EQ(At(result, 1, 24), kWhiteOnBlack);
 
   for (const Key key : {Char('q'), script::F(10), script::kEnter}) {
-    ScriptedConsole back;
-    back.Press(Char('4')).Press(Char('k')).Type("70\r");
-    back.Type("250\r").Type("200\r").Type("5\r").Press(key);
-    EXPECT_FALSE(script::RunProgram(back).has_value());
-    EXPECT_TRUE(OnMainMenu(back.Frames().back()));
+    ScriptedConsole back = Choosing("k");
+    EXPECT_TRUE(OnMainMenu(back.Lines({"70", "250", "200", "5"}).Press(key).LastScreen()));
     EXPECT_EQ(back.Bells(), 0);
   }
 }
 
 // A refused entry rings once and brings its own prompt back on a cleared
 // screen; the weight is not asked again, and the module goes on.
-TEST(McgKgMinFlowRates, RefusedEntriesAskAgainOnAClearedScreen) {
+TEST_F(McgKgMinFlowRates, RefusedEntriesAskAgainOnAClearedScreen) {
   const struct {
     const char* prompt;
     std::vector<std::string> before;  // the entries accepted before this prompt
@@ -225,15 +204,14 @@ TEST(McgKgMinFlowRates, RefusedEntriesAskAgainOnAClearedScreen) {
       SCOPED_TRACE(std::string(p.prompt) + " \"" + text + "\"");
       std::vector<std::string> entries = p.before;
       entries.push_back(text);
-      ScriptedConsole again;
-      Start(again, 'k', "70", entries);
+      ScriptedConsole again = Choosing("k");
+      const Frame& prompt = again.Line("70").Lines(entries).LastScreen();
       EXPECT_EQ(again.Bells(), 1);
-      ExpectScreen(again.Frames().back(), p.rows);
+      ExpectScreen(prompt, p.rows);
 
       entries.push_back("5");
-      ScriptedConsole goingOn;
-      Start(goingOn, 'k', "70", entries);
-      EXPECT_EQ(RowText(goingOn.Frames().back(), 1), p.next);
+      ScriptedConsole goingOn = Choosing("k");
+      EXPECT_EQ(RowText(goingOn.Line("70").Lines(entries).LastScreen(), 1), p.next);
       EXPECT_EQ(goingOn.Bells(), 1);
     }
   }
@@ -241,23 +219,18 @@ TEST(McgKgMinFlowRates, RefusedEntriesAskAgainOnAClearedScreen) {
 
 // A rate beyond the range of the numbers shows the overflow text in its place,
 // and every other row stands where it belongs.
-TEST(McgKgMinFlowRates, ARateBeyondTheNumberRangeShowsTheOverflowText) {
-  ScriptedConsole run;
-  Start(run, 'k', "70", {"1e38", "1", "10"});
-  ExpectScreen(run.Frames().back(),
-               {{1, "Volume of I.V. Solution    :  1" + std::string(38, '0') + " ml"},
-                {3, "Weight of Drug in Solution :  1.0 Mg"},
-                {5, "Dosage Ordered             :  10.0 Mcg/Kg/Min"},
-                {7, "Person's Weight            :  70.00 Kg or 154.32 pounds"},
-                {9, kBlueRule},
-                {11, "Flow Rate                  :  Overflow Microdrops per Minute"},
-                {24, kPressAnyKey}});
+TEST_F(McgKgMinFlowRates, ARateBeyondTheNumberRangeShowsTheOverflowText) {
+  keys.Press(Char('k')).Lines({"70", "1e38", "1", "10"});
+  ExpectScreen(Run(), {{1, "Volume of I.V. Solution    :  1" + std::string(38, '0') + " ml"},
+                       {3, "Weight of Drug in Solution :  1.0 Mg"},
+                       {5, "Dosage Ordered             :  10.0 Mcg/Kg/Min"},
+                       {7, "Person's Weight            :  70.00 Kg or 154.32 pounds"},
+                       {9, kBlueRule},
+                       {11, "Flow Rate                  :  Overflow Microdrops per Minute"},
+                       {24, kPressAnyKey}});
 
-  ScriptedConsole back;
-  back.Press(Char('4')).Press(Char('k')).Type("70\r");
-  back.Type("1e38\r").Type("1\r").Type("10\r").Press(Char(' '));
-  EXPECT_FALSE(script::RunProgram(back).has_value());
-  EXPECT_TRUE(OnMainMenu(back.Frames().back()));
+  ScriptedConsole back = Choosing("k");
+  EXPECT_TRUE(OnMainMenu(back.Lines({"70", "1e38", "1", "10"}).Press(Char(' ')).LastScreen()));
 }
 
 }  // namespace

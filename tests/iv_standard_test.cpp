@@ -23,47 +23,18 @@ using script::ScriptedConsole;
 using script::Text;
 using script::Trimmed;
 
+using script::kChoiceBar;
+using script::kPressAnyKey;
 using script::kWhiteOnBlack;
 
-const std::string kChoiceBar = "[ Press Key of Your Choice or <F10> to Exit to DOS ]";
-const std::string kPressAnyKey = "[ Press Any Key to Continue ]";
+// What the user does, one step at a time: a step that ends in a return is a
+// line typed at a prompt; any other step is pressed one key after another.
+using StandardFlowRates = script::ModuleTest<'3'>;
+
 const std::string kBar = "\xB3";
 const std::string kBlueRule(78, '\xC4');
 const Attribute kDimmed = MakeAttribute(7, 0);
 const Attribute kBlueOnBlack = MakeAttribute(1, 0);
-
-// What the user does, one step at a time: a step that ends in a return is a
-// line typed at a prompt; any other step is pressed one key after another.
-void Play(ScriptedConsole& keys, const std::vector<std::string>& steps) {
-  for (const std::string& step : steps) {
-    if (!step.empty() && step.back() == '\r') {
-      keys.Type(step);
-    } else {
-      keys.TypeEach(step);
-    }
-  }
-}
-
-// Opens the module from the main menu, plays the steps and runs the program
-// until they run out.
-void Start(ScriptedConsole& run, const std::vector<std::string>& steps) {
-  run.Press(Char('3'));
-  Play(run, steps);
-  EXPECT_FALSE(script::RunProgram(run).has_value());
-}
-
-class StandardFlowRates : public testing::Test {
- protected:
-  StandardFlowRates() { keys.Press(Char('3')); }
-  // Runs the program until the keys run out; the last frame is the screen the
-  // program waits on.
-  const Frame& Run(const std::vector<std::string>& steps = {}) {
-    Play(keys, steps);
-    EXPECT_FALSE(script::RunProgram(keys).has_value());
-    return keys.Frames().back();
-  }
-  ScriptedConsole keys;
-};
 
 TEST_F(StandardFlowRates, TypeScreen) {
   const Frame& screen = Run();
@@ -90,30 +61,32 @@ TEST_F(StandardFlowRates, TypeScreen) {
 }
 
 TEST_F(StandardFlowRates, VolumeMenu) {
-  ExpectScreen(Run({"1"}), {
-                               {1, "What is the VOLUME of I.V. fluid in milliliters?"},
-                               {3, "           <1>  1000  ml"},
-                               {5, "           <2>   500  ml"},
-                               {7, "           <3>   250  ml"},
-                               {9, "           <4>   Some Other Volume"},
-                               {24, kChoiceBar},
-                           });
+  ExpectScreen(keys.Steps({"1"}).LastScreen(),
+               {
+                   {1, "What is the VOLUME of I.V. fluid in milliliters?"},
+                   {3, "           <1>  1000  ml"},
+                   {5, "           <2>   500  ml"},
+                   {7, "           <3>   250  ml"},
+                   {9, "           <4>   Some Other Volume"},
+                   {24, kChoiceBar},
+               });
 }
 
 TEST_F(StandardFlowRates, UnitOfWeightMenu) {
-  ExpectScreen(Run({"21"}), {
-                                {1, "Choose the UNIT OF WEIGHT of the additive:"},
-                                {3, "       <1>  Milligrams        [ Mg ]"},
-                                {5, "       <2>  MilliEquivalents  [ mEq ]"},
-                                {7, "       <3>  Units             [ U ]"},
-                                {8, "            (for insulin, penicillin, heparin, etc.)"},
-                                {10, "       <4>  Some Other Unit of Weight"},
-                                {24, kChoiceBar},
-                            });
+  ExpectScreen(keys.Steps({"21"}).LastScreen(),
+               {
+                   {1, "Choose the UNIT OF WEIGHT of the additive:"},
+                   {3, "       <1>  Milligrams        [ Mg ]"},
+                   {5, "       <2>  MilliEquivalents  [ mEq ]"},
+                   {7, "       <3>  Units             [ U ]"},
+                   {8, "            (for insulin, penicillin, heparin, etc.)"},
+                   {10, "       <4>  Some Other Unit of Weight"},
+                   {24, kChoiceBar},
+               });
 }
 
 TEST_F(StandardFlowRates, DropFactorMenuWithItsDimmedNote) {
-  const Frame& screen = Run({"11", "8\r"});
+  const Frame& screen = keys.Steps({"11", "8\r"}).LastScreen();
   ExpectScreen(
       screen,
       {
@@ -159,9 +132,8 @@ TEST_F(StandardFlowRates, Prompts) {
       {{"11", "8\r", "5"}, "Enter the DROP FACTOR of your I.V. set: "},
   };
   for (const auto& c : cases) {
-    ScriptedConsole run;
-    Start(run, c.steps);
-    const Frame& frame = run.Frames().back();
+    ScriptedConsole run = Choosing();
+    const Frame& frame = run.Steps(c.steps).LastScreen();
     ExpectScreen(frame, {{1, Trimmed(c.prompt)}});
     EXPECT_EQ(frame.cursorColumn, static_cast<int>(c.prompt.size()) + 1) << c.prompt;
     EXPECT_EQ(frame.cursorRow, 1) << c.prompt;
@@ -183,9 +155,8 @@ void ExpectResults(const ResultCase (&cases)[N], int ruleRow,
                    std::initializer_list<int> blankRows) {
   for (const ResultCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ScriptedConsole run;
-    Start(run, c.steps);
-    const Frame& result = run.Frames().back();
+    ScriptedConsole run = StandardFlowRates::Choosing();
+    const Frame& result = run.Steps(c.steps).LastScreen();
     for (const auto& [row, text] : c.rows) EXPECT_EQ(RowText(result, row), text) << "row " << row;
     EXPECT_EQ(RowText(result, ruleRow), kBlueRule);
     for (const int row : blankRows) EXPECT_EQ(RowText(result, row), "");
@@ -289,7 +260,7 @@ TEST_F(StandardFlowRates, WeightDeterminedResults) {
 }
 
 TEST_F(StandardFlowRates, ResultScreenColoursAndTheWayBack) {
-  const Frame& result = Run({"11", "8\r", "2"});
+  const Frame& result = keys.Steps({"11", "8\r", "2"}).LastScreen();
   EXPECT_EQ(At(result, 1, 1), kWhiteOnBlack);
   EXPECT_EQ(At(result, 32, 9), kWhiteOnBlack);
   for (const int column : {1, 40, 78}) EXPECT_EQ(At(result, column, 7), kBlueOnBlack);
@@ -297,12 +268,8 @@ TEST_F(StandardFlowRates, ResultScreenColoursAndTheWayBack) {
 
   // Any key, an extended one too, leads back to the main menu.
   for (const Key key : {Char(' '), script::F(1), script::kEscape}) {
-    ScriptedConsole run;
-    run.Press(Char('3'));
-    Play(run, {"11", "8\r", "2"});
-    run.Press(key);
-    EXPECT_FALSE(script::RunProgram(run).has_value());
-    EXPECT_TRUE(OnMainMenu(run.Frames().back()));
+    ScriptedConsole run = Choosing();
+    EXPECT_TRUE(OnMainMenu(run.Steps({"11", "8\r", "2"}).Press(key).LastScreen()));
     EXPECT_EQ(run.Bells(), 0);
   }
 }
@@ -335,25 +302,17 @@ TEST_F(StandardFlowRates, MenusRefuseEveryKeyThatIsNotAChoice) {
     for (const auto& wrong : wrongKeys) {
       SCOPED_TRACE(std::string(menu.menu) + " menu, key " + std::to_string(wrong.key.code) + "/" +
                    std::to_string(wrong.key.scan));
-      ScriptedConsole waiting;
       const std::vector<std::string>& steps = menu.steps;
-      Start(waiting, steps);
-      const Frame before = waiting.Frames().back();
+      const Frame before = Choosing().Steps(steps).LastScreen();
 
-      ScriptedConsole refused;
-      refused.Press(Char('3'));
-      Play(refused, steps);
-      refused.Press(wrong.key);
-      EXPECT_FALSE(script::RunProgram(refused).has_value());
+      ScriptedConsole refused = Choosing();
+      const Frame& after = refused.Steps(steps).Press(wrong.key).LastScreen();
       EXPECT_EQ(refused.Bells(), wrong.bells);
-      EXPECT_EQ(refused.Frames().back().cells, before.cells);  // the menu as it stood
+      EXPECT_EQ(after.cells, before.cells);  // the menu as it stood
 
-      ScriptedConsole goingOn;
-      goingOn.Press(Char('3'));
-      Play(goingOn, steps);
-      goingOn.Press(wrong.key).Press(Char(menu.rightKey));
-      EXPECT_FALSE(script::RunProgram(goingOn).has_value());
-      EXPECT_EQ(RowText(goingOn.Frames().back(), 1), menu.nextRow1);
+      ScriptedConsole goingOn = Choosing();
+      goingOn.Steps(steps).Press(wrong.key).Press(Char(menu.rightKey));
+      EXPECT_EQ(RowText(goingOn.LastScreen(), 1), menu.nextRow1);
       EXPECT_EQ(goingOn.Bells(), wrong.bells);
     }
   }
@@ -402,18 +361,16 @@ TEST_F(StandardFlowRates, RefusedValuesAskAgainOnAClearedScreen) {
       SCOPED_TRACE(std::string(c.prompt) + " \"" + refused + "\"");
       std::vector<std::string> steps = c.steps;
       steps.push_back(refused + "\r");
-      ScriptedConsole again;
-      Start(again, steps);
+      ScriptedConsole again = Choosing();
+      const Frame& prompt = again.Steps(steps).LastScreen();
       EXPECT_EQ(again.Bells(), 1);
-      const Frame& prompt = again.Frames().back();
       ExpectScreen(prompt, {{1, c.prompt}});
       EXPECT_EQ(prompt.cursorRow, 1);
       EXPECT_EQ(prompt.cursorColumn, static_cast<int>(std::string(c.prompt).size()) + 2);
 
       steps.push_back(c.accepted + "\r");
-      ScriptedConsole goingOn;
-      Start(goingOn, steps);
-      EXPECT_EQ(RowText(goingOn.Frames().back(), 1), c.next);
+      ScriptedConsole goingOn = Choosing();
+      EXPECT_EQ(RowText(goingOn.Steps(steps).LastScreen(), 1), c.next);
       EXPECT_EQ(goingOn.Bells(), 1);
     }
   }
@@ -422,14 +379,13 @@ TEST_F(StandardFlowRates, RefusedValuesAskAgainOnAClearedScreen) {
 // The volume and drop factor are read as the first word of a line: blank
 // lines are passed over, and what follows the number on its line is dropped.
 TEST_F(StandardFlowRates, TypedVolumeAndDropFactorAreReadAsOneWord) {
-  ScriptedConsole blankLine;
-  Start(blankLine, {"14", "\r"});
-  const Frame& waiting = blankLine.Frames().back();
+  const Frame waiting = Choosing().Steps({"14", "\r"}).LastScreen();
   EXPECT_EQ(RowText(waiting, 1), "Enter VOLUME of I.V. fluid in ml:");
   EXPECT_EQ(waiting.cursorRow, 2);
   EXPECT_EQ(waiting.cursorColumn, 1);
 
-  const Frame& result = Run({"14", "\r", "  300 ml\r", "3\r", "5", "\r", "20 gtt/ml\r"});
+  const Frame& result =
+      keys.Steps({"14", "\r", "  300 ml\r", "3\r", "5", "\r", "20 gtt/ml\r"}).LastScreen();
   EXPECT_EQ(RowText(result, 1), "Volume of I.V. Fluid        :  300 milliliters");
   EXPECT_EQ(RowText(result, 5), "Drop Factor                 :  20 gtt/ml");
   EXPECT_EQ(RowText(result, 9), "Flow Rate                   :  100 ml/hr");
@@ -464,12 +420,8 @@ TEST_F(StandardFlowRates, ResultsBeyondTheNumberRangeShowTheOverflowText) {
   };
   for (const ResultCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ScriptedConsole run;
-    Start(run, c.steps);
-    ExpectScreen(run.Frames().back(), c.rows);
-    run.Press(Char(' '));
-    EXPECT_FALSE(script::RunProgram(run).has_value());
-    EXPECT_TRUE(OnMainMenu(run.Frames().back()));
+    ExpectScreen(Choosing().Steps(c.steps).LastScreen(), c.rows);
+    EXPECT_TRUE(OnMainMenu(Choosing().Steps(c.steps).Press(Char(' ')).LastScreen()));
   }
 }
 

@@ -17,6 +17,7 @@ using script::kWhiteOnMagenta;
 using script::kWhiteOnRed;
 using script::kYellowOnBlue;
 
+using script::kChoiceBar;
 using script::RowOf;
 
 const std::string kSide = "\xBA";
@@ -47,7 +48,7 @@ std::vector<std::string> ExpectedMainMenu() {
                     {80, kSide}});
   rows[22] = RowOf({{1, kSide}, {24, "Utilities for Clinical Nurses"}, {80, kSide}});
   rows[24] = "\xC8" + std::string(78, '\xCD') + "\xBC";
-  rows[24].replace(14, 52, "[ Press Key of Your Choice or <F10> to Exit to DOS ]");
+  rows[24].replace(14, 52, kChoiceBar);
   rows[25] = std::string(80, ' ');
   return rows;
 }
@@ -75,7 +76,7 @@ void ExpectMainMenu(const console::Frame& frame) {
 
 TEST(MainMenu, DrawsTheWholeScreen) {
   script::ScriptedConsole keys;
-  EXPECT_FALSE(script::RunProgram(keys).has_value());
+  keys.LastScreen();
   ASSERT_EQ(keys.Frames().size(), 1u);
   const console::Frame& menu = keys.Frames().front();
   ExpectMainMenu(menu);
@@ -92,8 +93,7 @@ TEST(MainMenu, EveryKeyThatIsNotAChoiceRingsOnceAndTheMenuWaits) {
   };
   for (const console::Key key : refused) {
     script::ScriptedConsole keys;
-    keys.Press(key);
-    EXPECT_FALSE(script::RunProgram(keys).has_value());
+    keys.Press(key).LastScreen();
     EXPECT_EQ(keys.Bells(), 1) << "code " << int{key.code} << " scan " << int{key.scan};
     EXPECT_TRUE(keys.ScriptUsedUp());
     EXPECT_EQ(keys.Frames().size(), 2u);  // not redrawn: one frame per wait
@@ -119,26 +119,26 @@ TEST(MainMenu, KeysTypedAheadAreDroppedWhenTheMenuIsDrawnAgain) {
   // "8" opens the notes, a b c turn its three pages, and "x" was typed ahead of
   // the menu's redraw, so it is dropped; "y", typed once the menu stands, rings.
   keys.Type("8abcx").Type("y");
-  EXPECT_FALSE(script::RunProgram(keys).has_value());
+  const console::Frame& menu = keys.LastScreen();
   EXPECT_EQ(keys.Bells(), 1);
-  ExpectMainMenu(keys.Frames().back());
+  ExpectMainMenu(menu);
 }
 
 TEST(MainMenu, AScanCodeLeftPendingByAModuleIsDropped) {
   script::ScriptedConsole keys;
   // F1's scan code at the last notes page would otherwise ring at the menu.
   keys.Press(script::Char('8')).Press(script::kEnter).Press(script::kEnter).Press(script::F(1));
-  EXPECT_FALSE(script::RunProgram(keys).has_value());
+  const console::Frame& menu = keys.LastScreen();
   EXPECT_EQ(keys.Bells(), 0);
-  ExpectMainMenu(keys.Frames().back());
+  ExpectMainMenu(menu);
 }
 
 TEST(MainMenu, ChoosingAModuleAgainAfterQuittingStartsIt) {
   script::ScriptedConsole keys;
   keys.TypeEach("8123").TypeEach("8");
-  EXPECT_FALSE(script::RunProgram(keys).has_value());
+  const console::Frame& notes = keys.LastScreen();
   EXPECT_EQ(keys.Bells(), 0);
-  EXPECT_EQ(script::Trimmed(Row(keys.Frames().back(), 1)),
+  EXPECT_EQ(script::Trimmed(Row(notes, 1)),
             "Vireldon (tm) consists of 7 modules that nurses in clinical practice");
 }
 

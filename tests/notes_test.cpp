@@ -6,18 +6,15 @@
 
 namespace {
 
+using script::kPressAnyKey;
 using script::Row;
-using script::Trimmed;
+using script::RowText;
 
-std::string RowText(const console::Frame& frame, int row) { return Trimmed(Row(frame, row)); }
+using Notes = script::ModuleTest<'8'>;
 
-TEST(Notes, ThreePagesEachTurnedByAnyKey) {
-  script::ScriptedConsole keys;
-  keys.Press(script::Char('8'))
-      .Press(script::kEnter)
-      .Press(script::kEscape)
-      .Press(script::Char('z'));
-  EXPECT_FALSE(script::RunProgram(keys).has_value());
+TEST_F(Notes, ThreePagesEachTurnedByAnyKey) {
+  keys.Press(script::kEnter).Press(script::kEscape).Press(script::Char('z'));
+  Run();
   const auto& frames = keys.Frames();
   ASSERT_EQ(frames.size(), 5u);  // menu, three pages, menu
 
@@ -32,7 +29,7 @@ TEST(Notes, ThreePagesEachTurnedByAnyKey) {
             "Module 3 computes I.V. flow rates using standard solutions and administration");
   EXPECT_EQ(RowText(one, 15), "in mcg/kg/min such as are frequently given in critical care units.");
   EXPECT_EQ(RowText(one, 16), "");
-  EXPECT_EQ(RowText(one, 24), "[ Press Any Key to Continue ]");
+  EXPECT_EQ(RowText(one, 24), kPressAnyKey);
 
   const console::Frame& two = frames[2];
   EXPECT_EQ(RowText(two, 1),
@@ -54,11 +51,10 @@ TEST(Notes, ThreePagesEachTurnedByAnyKey) {
   EXPECT_EQ(keys.Bells(), 0);
 }
 
-TEST(Notes, AnExtendedKeyTurnsTwoPages) {
-  script::ScriptedConsole keys;
+TEST_F(Notes, AnExtendedKeyTurnsTwoPages) {
   // F1 at page 1: its 0 turns page 1, its scan code page 2 straight away.
-  keys.Press(script::Char('8')).Press(script::F(1)).Press(script::Char('x'));
-  EXPECT_FALSE(script::RunProgram(keys).has_value());
+  keys.Press(script::F(1)).Press(script::Char('x'));
+  Run();
   const auto& frames = keys.Frames();
   ASSERT_EQ(frames.size(), 4u);  // menu, page 1, page 3, menu
   EXPECT_EQ(Row(frames[2], 1).substr(31, 10), "DISCLAIMER");

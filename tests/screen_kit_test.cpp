@@ -15,6 +15,11 @@ using console::MakeAttribute;
 using script::Text;
 using script::Trimmed;
 
+using script::kChoiceBar;
+using script::kPressAnyKey;
+using script::kZeroCorrectOrQuit;
+using script::kZeroOrQuit;
+
 TEST(ScreenKit, RulesAreTheirCharacterRepeated) {
   EXPECT_EQ(screen_kit::DoubleRule78, std::string(78, '\xCD'));
   EXPECT_EQ(screen_kit::SingleRule5, std::string(5, '\xC4'));
@@ -29,18 +34,17 @@ TEST(ScreenKit, ABarPaintsTheWholeRowInTheSchemeInForce) {
     screen_kit::WhiteOnRed();
     screen_kit::ZeroOrQuitBar();
   });
-  EXPECT_EQ(Trimmed(script::Row(24)), "[ Press <Return> to Enter Zero (0).  Enter <Q> to <Q>uit ]");
+  EXPECT_EQ(Trimmed(script::Row(24)), kZeroOrQuit);
   EXPECT_EQ(script::AttributeAt(80, 24), MakeAttribute(15, 4));
 }
 
 TEST(ScreenKit, BarTexts) {
   const struct {
     void (*bar)();
-    const char* text;
+    const std::string& text;
   } cases[] = {
-      {screen_kit::ChoiceBar, "[ Press Key of Your Choice or <F10> to Exit to DOS ]"},
-      {screen_kit::ZeroCorrectOrQuitBar,
-       "[ Press <Return> to Enter Zero.  Enter <C> to <C>orrect, <Q> to Quit ]"},
+      {screen_kit::ChoiceBar, kChoiceBar},
+      {screen_kit::ZeroCorrectOrQuitBar, kZeroCorrectOrQuit},
   };
   for (const auto& c : cases) {
     script::ScriptedConsole keys;
@@ -60,7 +64,7 @@ TEST(ScreenKit, PressAnyKeyWaitsForOneCodeThenClears) {
     EXPECT_EQ(Trimmed(script::Row(1)), "");
     next = console::GetKey();  // the scan code the extended key left pending
   });
-  EXPECT_EQ(Trimmed(script::Row(keys.Frames().front(), 24)), "[ Press Any Key to Continue ]");
+  EXPECT_EQ(Trimmed(script::Row(keys.Frames().front(), 24)), kPressAnyKey);
   EXPECT_EQ(next.code, console::scan::F1);
   EXPECT_TRUE(next.isScanCode);
 }
@@ -119,7 +123,7 @@ TEST(ScreenKit, ResultScreenPutsItsLinesTwoRowsApartUnderAClearedScreen) {
 
   // The usual closing is the any-key bar, which clears the screen after its key.
   script::RunProcedure(keys, [] { screen_kit::ShowResult({{"A", "1"}}); });
-  EXPECT_EQ(script::RowText(keys.Frames().back(), 24), "[ Press Any Key to Continue ]");
+  EXPECT_EQ(script::RowText(keys.Frames().back(), 24), kPressAnyKey);
   EXPECT_EQ(script::ScreenRows(console::Screen()), (std::map<int, std::string>{}));
 }
 

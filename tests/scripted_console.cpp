@@ -41,6 +41,34 @@ ScriptedConsole& ScriptedConsole::TypeEach(std::string_view text) {
   return *this;
 }
 
+ScriptedConsole& ScriptedConsole::Line(std::string_view text) {
+  return Type(std::string(text) + "\r");
+}
+
+ScriptedConsole& ScriptedConsole::Lines(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) Line(line);
+  return *this;
+}
+
+ScriptedConsole& ScriptedConsole::Steps(const std::vector<std::string>& steps) {
+  for (const std::string& step : steps) {
+    if (!step.empty() && step.back() == '\r') {
+      Type(step);
+    } else {
+      TypeEach(step);
+    }
+  }
+  return *this;
+}
+
+const console::Frame& ScriptedConsole::LastScreen(std::source_location caller) {
+  if (const std::optional<int> status = RunProgram(*this)) {
+    ADD_FAILURE_AT(caller.file_name(), static_cast<int>(caller.line()))
+        << "the program exited with status " << *status << " before the script ended";
+  }
+  return frames_.back();  // the program shows the main menu before its first wait
+}
+
 std::optional<Key> ScriptedConsole::ReadKey(bool wait) {
   if (current_.empty() && wait) {
     if (batches_.empty()) throw ScriptEnded{};
@@ -93,8 +121,8 @@ std::string RowOf(std::initializer_list<Placed> texts) {
 
 std::string RowText(const console::Frame& frame, int row) { return Trimmed(Row(frame, row)); }
 
-std::map<int, std::string> ScreenRows(const console::Frame& frame) {
-  std::map<int, std::string> rows;
+Rows ScreenRows(const console::Frame& frame) {
+  Rows rows;
   for (int row = 1; row <= console::kRows; ++row) {
     std::string text = RowText(frame, row);
     if (!text.empty()) rows.emplace(row, std::move(text));
@@ -102,7 +130,7 @@ std::map<int, std::string> ScreenRows(const console::Frame& frame) {
   return rows;
 }
 
-void ExpectScreen(const console::Frame& frame, const std::map<int, std::string>& rows) {
+void ExpectScreen(const console::Frame& frame, const Rows& rows) {
   for (int row = 1; row <= console::kRows; ++row) {
     const auto it = rows.find(row);
     EXPECT_EQ(RowText(frame, row), it == rows.end() ? "" : it->second) << "row " << row;

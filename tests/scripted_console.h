@@ -2,15 +2,19 @@
 // program and keeps what the program showed, rang and waited for.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
 #include <map>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "screen_texts.h"
 #include "shell/kit/console.h"
 
 namespace script {
@@ -38,16 +42,40 @@ inline constexpr Key kPageDown = Extended(console::scan::PageDown);
 // Alt with a letter: the letter's scan code on a PC keyboard.
 Key Alt(char letter);
 
+// The keys a user gives the program, and what the program showed, rang and
+// waited for. A test writes the script from the main menu on, then plays it to
+// the whole program with LastScreen():
+//
+//   ScriptedConsole keys("6");            // the main menu's 6, then
+//   keys.Press(Char('f')).Line("64");     // the F key, then 64 and Enter
+//   const console::Frame& result = keys.LastScreen();
 class ScriptedConsole : public console::Device {
  public:
-  // Each call adds one batch of keys. A batch reaches the program when it waits
-  // for a key with none ready; the keys of one batch are typed ahead of each
-  // other, so they are there for KeyWaiting.
+  ScriptedConsole() = default;
+  // A script that starts with each of these characters pressed, each once the
+  // program waits for it: the main menu's key of a module, then its menus' keys.
+  explicit ScriptedConsole(std::string_view pressed) { TypeEach(pressed); }
+
+  // Each call adds one batch of keys, or one after another. A batch reaches the
+  // program when it waits for a key with none ready; the keys of one batch are
+  // typed ahead of each other, so they are there for KeyWaiting.
   ScriptedConsole& Type(std::string_view text);   // one batch of characters
   ScriptedConsole& Press(Key key);                // one batch of one key
   ScriptedConsole& Batch(std::vector<Key> keys);  // one batch of these keys
   // Each character of the text, or each key, in a batch of its own.
   ScriptedConsole& TypeEach(std::string_view text);
+  // A line typed at a prompt: the text and Enter, in one batch.
+  ScriptedConsole& Line(std::string_view text);
+  // Each text a line of its own, each once the program asks for it.
+  ScriptedConsole& Lines(const std::vector<std::string>& lines);
+  // Each step as the user takes it: a step that ends in Enter ("\r") is a line
+  // typed in one batch; any other step is pressed one key after another.
+  ScriptedConsole& Steps(const std::vector<std::string>& steps);
+
+  // Runs the whole program on what is left of the script, from the main menu,
+  // until the script ends, and gives the screen the program was waiting on
+  // then. The test fails, where it called this, if the program exits instead.
+  const console::Frame& LastScreen(std::source_location caller = std::source_location::current());
 
   // Every frame the program presented, in order (one before each wait).
   const std::vector<console::Frame>& Frames() const { return frames_; }
@@ -80,6 +108,25 @@ class ScriptedConsole : public console::Device {
 // Runs the whole program on the scripted console until it exits (its status)
 // or the script runs out (nothing).
 std::optional<int> RunProgram(ScriptedConsole& keys);
+
+// The fixture of one module's tests. `keys` starts with the module's key at
+// the main menu, and each test goes on from there; Choosing() starts a script
+// of its own the same way, for a table of cases.
+template <char kModuleKey>
+class ModuleTest : public testing::Test {
+ public:
+  // The module chosen at the main menu, then each of these keys pressed.
+  static ScriptedConsole Choosing(std::string_view pressed = {}) {
+    return ScriptedConsole(std::string(1, kModuleKey) + std::string(pressed));
+  }
+
+ protected:
+  // Plays the script so far: the screen the program is waiting on at its end.
+  const console::Frame& Run(std::source_location caller = std::source_location::current()) {
+    return keys.LastScreen(caller);
+  }
+  ScriptedConsole keys = Choosing();
+};
 
 // Runs one procedure of the program on a freshly attached console, until it
 // returns (true) or the script runs out (false).
@@ -117,11 +164,13 @@ struct Placed {
 std::string RowOf(std::initializer_list<Placed> texts);
 // A row of a frame with trailing blanks removed.
 std::string RowText(const console::Frame& frame, int row);
+// Rows of a screen by number, trimmed.
+using Rows = std::map<int, std::string>;
 // Every row of a frame that is not blank, trimmed, by row number: a whole
 // screen to compare with the rows it should show, so a stray text elsewhere fails.
-std::map<int, std::string> ScreenRows(const console::Frame& frame);
+Rows ScreenRows(const console::Frame& frame);
 // Expects the frame to show these rows, trimmed, and every other row blank.
-void ExpectScreen(const console::Frame& frame, const std::map<int, std::string>& rows);
+void ExpectScreen(const console::Frame& frame, const Rows& rows);
 console::Attribute At(const console::Frame& frame, int column, int row);
 // The main menu is the screen with the title in its box.
 bool OnMainMenu(const console::Frame& frame);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "screen_texts.h"
 
 extern char** environ;
 
@@ -485,7 +486,7 @@ class TerminalEndToEnd : public ::testing::Test {
     ASSERT_EQ(started.status, 0) << started.errors;
     ASSERT_EQ(server_->Format("#{pane_width}x#{pane_height}"), "80x25");
     const std::optional<Screen> menu = WaitForScreen(
-        [](const Screen& s) { return s.Text(15, 24, 52) == kChoiceBarText; }, "the main menu");
+        [](const Screen& s) { return s.Text(15, 24, 52) == script::kChoiceBar; }, "the main menu");
     ASSERT_TRUE(menu.has_value());
     firstMenu_.emplace(*menu);
   }
@@ -507,9 +508,6 @@ class TerminalEndToEnd : public ::testing::Test {
     const CommandResult result = server_->Run(command);
     EXPECT_EQ(result.status, 0) << "send-keys -H: " << result.errors;
   }
-
-  static constexpr std::string_view kChoiceBarText =
-      "[ Press Key of Your Choice or <F10> to Exit to DOS ]";
 
   std::string Capture() const {
     return server_->Run({"capture-pane", "-p", "-e", "-t", std::string(kSession)}).output;
