@@ -10,8 +10,6 @@
 // nothing spins.
 #include <emscripten.h>
 
-#include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -105,12 +103,7 @@ std::optional<console::Key> PageDevice::ReadKey(bool wait) {
     const std::int64_t now = NowMs();
     if (std::optional<console::Key> key = decoder.Next(now)) return key;
     if (!wait) return std::nullopt;
-    int timeoutMs = -1;
-    if (const std::optional<std::int64_t> deadline = decoder.Deadline()) {
-      // At least a millisecond, so that a deadline just reached cannot spin.
-      timeoutMs = static_cast<int>(std::clamp<std::int64_t>(*deadline - now, 1, INT_MAX));
-    }
-    WaitForKeyEvent(timeoutMs);
+    WaitForKeyEvent(decoder.WaitTimeoutMs(now));
   }
 }
 

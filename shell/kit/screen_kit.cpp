@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shell/kit/console.h"
+#include "shell/kit/entry.h"
 
 namespace screen_kit {
 namespace {
@@ -116,15 +117,6 @@ std::string FigureText(const Figure& figure) {
   return entry::FixedText(figure.value, figure.decimals);
 }
 
-struct ValueText {
-  std::string operator()(const std::string& text) const { return text; }
-  std::string operator()(const Figure& figure) const { return FigureText(figure); }
-  std::string operator()(const TwoFigures& figures) const {
-    return FigureText(figures.first) + " " + std::string(figures.firstUnit) + " or " +
-           FigureText(figures.second);
-  }
-};
-
 int LabelWidth(std::initializer_list<ResultLine> lines, int atLeast) {
   int width = atLeast;
   for (const ResultLine& line : lines) {
@@ -134,6 +126,28 @@ int LabelWidth(std::initializer_list<ResultLine> lines, int atLeast) {
 }
 
 }  // namespace
+
+ResultLine::ResultLine(std::string_view label, Figure figure, std::string_view unit)
+    : label(label), value(FigureText(figure)), unit(unit) {}
+
+ResultLine::ResultLine(std::string_view label, const TwoFigures& figures, std::string_view unit)
+    : label(label),
+      value(FigureText(figures.first) + " " + std::string(figures.firstUnit) + " or " +
+            FigureText(figures.second)),
+      unit(unit) {}
+
+ResultLine::ResultLine(std::string_view label, std::string_view text, std::string_view unit)
+    : label(label), value(text), unit(unit) {}
+
+ResultLine::~ResultLine() = default;
+
+ResultLine ResultLine::Sentence(std::string_view text) { return ResultLine({}, text); }
+
+ResultLine ResultLine::Rule(void (*rule)()) {
+  ResultLine line({}, std::string_view());
+  line.rule = rule;
+  return line;
+}
 
 void ShowResult(std::initializer_list<ResultLine> lines, const ResultLayout& layout) {
   const int labelWidth = LabelWidth(lines, layout.labelWidth);
@@ -148,12 +162,57 @@ void ShowResult(std::initializer_list<ResultLine> lines, const ResultLayout& lay
         console::WriteText(line.label);
         console::WriteText(std::string(labelWidth - line.label.size(), ' ') + ":  ");
       }
-      console::WriteText(std::visit(ValueText{}, line.value));
+      console::WriteText(line.value);
       if (!line.unit.empty()) console::WriteText(" " + line.unit);
     }
     row += 2;
   }
   layout.closing();
 }
+
+namespace menu_detail {
+
+void Write(const Lines& lines, int rowsDown) {
+  for (std::size_t i = 0; i < lines.count; ++i) {
+    const Line line = lines.at(lines.menu, i);
+    if (!line.text.empty()) WriteAt(line.column, line.row + rowsDown, line.text);
+  }
+}
+
+std::string Keys(const Lines& lines) {
+  std::string keys;
+  for (std::size_t i = 0; i < lines.count; ++i) keys += lines.at(lines.menu, i).keys;
+  return keys;
+}
+
+std::optional<std::size_t> Find(const Lines& lines, std::uint8_t code) {
+  if (code == 0) return std::nullopt;
+  for (std::size_t i = 0; i < lines.count; ++i) {
+    if (lines.at(lines.menu, i).keys.find(static_cast<char>(code)) != std::string_view::npos) {
+      return i;
+    }
+  }
+  return std::nullopt;
+}
+
+namespace {
+void Show(const Lines& lines, const MenuLayout& layout) {
+  Write(lines, layout.rowsDown);
+  if (!layout.bar.empty()) ShowPromptBar(layout.bar);
+}
+}  // namespace
+
+std::size_t Choose(const Lines& lines, const MenuLayout& layout) {
+  Show(lines, layout);
+  return *Find(lines, entry::ReadChoice(Keys(lines), layout.signal));
+}
+
+std::optional<std::size_t> ChooseOrNone(const Lines& lines, const MenuLayout& layout) {
+  Show(lines, layout);
+  const std::optional<std::uint8_t> code = entry::ReadChoiceOrNone(Keys(lines));
+  return code ? Find(lines, *code) : std::nullopt;
+}
+
+}  // namespace menu_detail
 
 }  // namespace screen_kit

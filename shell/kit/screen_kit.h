@@ -11,8 +11,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <utility>
-#include <variant>
 
 #include "shell/kit/entry.h"
 
@@ -155,21 +153,19 @@ struct TwoFigures {
 
 // One line of a result screen: a label, its value and the value's unit, or a
 // rule drawn in their place. A line without a label is its value alone, a
-// sentence from column 1.
+// sentence from column 1. The line shows its figure in the shortest width
+// with the figure's decimals.
 struct ResultLine {
-  using Value = std::variant<std::string, Figure, TwoFigures>;
-  ResultLine(std::string label, Value value, std::string unit = {})
-      : label(std::move(label)), value(std::move(value)), unit(std::move(unit)) {}
-  static ResultLine Sentence(std::string text) { return ResultLine({}, std::move(text)); }
-  static ResultLine Rule(void (*rule)()) {
-    ResultLine line({}, {});
-    line.rule = rule;
-    return line;
-  }
+  ResultLine(std::string_view label, Figure figure, std::string_view unit = {});
+  ResultLine(std::string_view label, const TwoFigures& figures, std::string_view unit = {});
+  ResultLine(std::string_view label, std::string_view text, std::string_view unit = {});
+  ~ResultLine();
+  static ResultLine Sentence(std::string_view text);
+  static ResultLine Rule(void (*rule)());
 
   std::string label;  // without the blanks, colon and blanks that follow it
-  Value value;
-  std::string unit;  // after a blank; none when empty
+  std::string value;  // as shown
+  std::string unit;   // after a blank; none when empty
   void (*rule)() = nullptr;
 };
 // The blue rule that stands above a result screen's answer.
@@ -209,54 +205,70 @@ struct MenuLayout {
   int rowsDown = 0;
 };
 
+// The menu routine itself is written once, for every kind of menu: the
+// templates below only hand it the lines, through LineOf.
+namespace menu_detail {
+struct Line {
+  std::string_view keys;
+  int column;
+  int row;
+  std::string_view text;
+};
+using LineAt = Line (*)(const void* menu, std::size_t index);
+template <typename Menu>
+Line LineOf(const void* menu, std::size_t index) {
+  const auto& line = std::data(*static_cast<const Menu*>(menu))[index];
+  return Line{line.keys, line.column, line.row, line.text};
+}
+struct Lines {
+  const void* menu;
+  std::size_t count;
+  LineAt at;
+};
+template <typename Menu>
+Lines LinesOf(const Menu& menu) {
+  return Lines{&menu, std::size(menu), LineOf<Menu>};
+}
+void Write(const Lines& lines, int rowsDown);
+std::string Keys(const Lines& lines);
+std::optional<std::size_t> Find(const Lines& lines, std::uint8_t code);
+std::size_t Choose(const Lines& lines, const MenuLayout& layout);
+std::optional<std::size_t> ChooseOrNone(const Lines& lines, const MenuLayout& layout);
+}  // namespace menu_detail
+
 // Writes the menu's lines in the colours in force.
 template <typename Menu>
 void WriteChoices(const Menu& menu, int rowsDown = 0) {
-  for (const auto& line : menu) {
-    if (!line.text.empty()) WriteAt(line.column, line.row + rowsDown, line.text);
-  }
+  menu_detail::Write(menu_detail::LinesOf(menu), rowsDown);
 }
 
 // The keys of every line of the menu.
 template <typename Menu>
 std::string KeysOf(const Menu& menu) {
-  std::string keys;
-  for (const auto& line : menu) keys += line.keys;
-  return keys;
+  return menu_detail::Keys(menu_detail::LinesOf(menu));
 }
 
 // The line that a key code chooses, or null.
 template <typename Menu>
-auto FindChoice(const Menu& menu, std::uint8_t code) -> decltype(&*std::begin(menu)) {
-  for (const auto& line : menu) {
-    if (code != 0 && line.keys.find(static_cast<char>(code)) != std::string_view::npos) {
-      return &line;
-    }
-  }
-  return nullptr;
-}
-
-template <typename Menu>
-void ShowMenu(const Menu& menu, const MenuLayout& layout) {
-  WriteChoices(menu, layout.rowsDown);
-  if (!layout.bar.empty()) ShowPromptBar(layout.bar);
+auto FindChoice(const Menu& menu, std::uint8_t code) -> decltype(std::data(menu)) {
+  const std::optional<std::size_t> index = menu_detail::Find(menu_detail::LinesOf(menu), code);
+  return index ? std::data(menu) + *index : nullptr;
 }
 
 // Shows the menu and waits for one of its keys; returns the value of the line
 // chosen. Any other key gives the signal.
 template <typename Menu>
 auto Choose(const Menu& menu, const MenuLayout& layout = {}) {
-  ShowMenu(menu, layout);
-  return FindChoice(menu, entry::ReadChoice(KeysOf(menu), layout.signal))->value;
+  return std::data(menu)[menu_detail::Choose(menu_detail::LinesOf(menu), layout)].value;
 }
 
 // For a menu that goes back on any other key: the value chosen, or nothing.
 template <typename Menu>
 auto ChooseOrNone(const Menu& menu, const MenuLayout& layout = {}) {
-  ShowMenu(menu, layout);
-  using Value = std::remove_cvref_t<decltype(std::begin(menu)->value)>;
-  const std::optional<std::uint8_t> code = entry::ReadChoiceOrNone(KeysOf(menu));
-  return code ? std::optional<Value>(FindChoice(menu, *code)->value) : std::nullopt;
+  using Value = std::remove_cvref_t<decltype(std::data(menu)->value)>;
+  const std::optional<std::size_t> index =
+      menu_detail::ChooseOrNone(menu_detail::LinesOf(menu), layout);
+  return index ? std::optional<Value>(std::data(menu)[*index].value) : std::nullopt;
 }
 
 }  // namespace screen_kit
