@@ -462,6 +462,19 @@ void GoTo(ProgramInTerminal& program, Waiting waiting) {
   }
 }
 
+// After a continue, once the program has drawn: the screen it had before the
+// stop and its own settings; waiting for a key, F10 still ends it.
+void ExpectTakenBackAsItWas(ProgramInTerminal& program, const ScreenModel& before,
+                            const Settings& raw, Waiting waiting) {
+  program.ReadUntilQuiet();
+  EXPECT_TRUE(program.Screen().LooksLike(before)) << program.Screen().Dump();
+  EXPECT_EQ(program.SettingsNow(), raw);
+  if (waiting == Waiting::ForAKey) {
+    program.Send(kF10);
+    ExpectExitStatus(program.WaitForStatus(3000), 0);
+  }
+}
+
 TEST(Terminal, StopAndContinueGiveTheTerminalBackAndTakeItAgain) {
   for (const Waiting waiting : {Waiting::ForAKey, Waiting::InALineInput}) {
     SCOPED_TRACE(NameOf(waiting));
@@ -476,13 +489,7 @@ TEST(Terminal, StopAndContinueGiveTheTerminalBackAndTakeItAgain) {
     const std::size_t mark = program.Output().size();
     kill(program.Pid(), SIGCONT);
     EXPECT_TRUE(program.ReadUntil("\x1b[?1049h", mark));
-    program.ReadUntilQuiet();
-    EXPECT_TRUE(program.Screen().LooksLike(before)) << program.Screen().Dump();
-    EXPECT_EQ(program.SettingsNow(), raw);
-    if (waiting == Waiting::ForAKey) {
-      program.Send(kF10);
-      ExpectExitStatus(program.WaitForStatus(3000), 0);
-    }
+    ExpectTakenBackAsItWas(program, before, raw, waiting);
   }
 }
 
@@ -591,14 +598,8 @@ TEST(Terminal, AStopFromOutsideIsRepaintedWhenTheProgramContinues) {
     ASSERT_TRUE(program.Screen().Shows("Stopped   vireldon"));
 
     kill(program.Pid(), SIGCONT);
-    program.ReadUntilQuiet();
-    EXPECT_TRUE(program.Screen().LooksLike(before)) << program.Screen().Dump();
-    EXPECT_EQ(program.SettingsNow(), raw);
-    if (waiting == Waiting::ForAKey) {
-      program.Send(kF10);
-      ExpectExitStatus(program.WaitForStatus(3000), 0);
-      ExpectLeftCleanly(program);
-    }
+    ExpectTakenBackAsItWas(program, before, raw, waiting);
+    if (waiting == Waiting::ForAKey) ExpectLeftCleanly(program);
   }
 }
 
