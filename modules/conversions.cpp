@@ -65,13 +65,32 @@ void ShowResultLine(std::string line) {
   kit::ShowResult({kit::ResultLine::Sentence(std::move(line))});
 }
 
-// A conversion of one value that may be anything from 0 up.
+// A conversion of one typed value. A weight or a length may be anything from
+// 0 up. A temperature may be any value, and one at or below its lowest gets a
+// line of its own instead of a result.
 struct OneValueConversion {
   const char* prompt;
   Figures (*compute)(Real typed);
   ResultLayout layout;
+  std::optional<Real> lowest = std::nullopt;  // temperatures only
 };
 
+constexpr const char* kBelowAbsoluteZero = "This temperature is below absolute zero.";
+
+constexpr OneValueConversion kFromFahrenheit = {
+    "Enter degrees Fahrenheit: ",
+    [](Real fahrenheit) {
+      return Figures{fahrenheit, (fahrenheit - kFahrenheitOffset) * kFahrenheitToCelsius};
+    },
+    {{{2, " degrees Fahrenheit = "}, {2, " degrees Celsius"}, {}}},
+    kLowestFahrenheit};
+constexpr OneValueConversion kFromCelsius = {
+    "Enter degrees Celsius: ",
+    [](Real celsius) {
+      return Figures{celsius, kCelsiusToFahrenheit * celsius + kFahrenheitOffset};
+    },
+    {{{2, " degrees Celsius = "}, {2, " degrees Fahrenheit"}, {}}},
+    kLowestCelsius};
 constexpr OneValueConversion kFromPounds = {"Enter Number of Pounds: ",
                                             [](Real pounds) {
                                               return Figures{pounds, pounds * kKilogramsPerPound};
@@ -107,46 +126,19 @@ constexpr OneValueConversion kFromGrams = {"Enter Number of Grams: ",
                                            },
                                            {{{2, " Grams = "}, {3, " Pounds"}, {}}}};
 
-template <const OneValueConversion& conversion>
-void ConvertOneValue() {
+void ConvertOneValue(const OneValueConversion& conversion) {
   const Real typed =
-      entry::AskValue(conversion.prompt, entry::Reader::kEntryLine, entry::bound::ZeroOrMore);
-  ShowResultLine(ResultText(conversion.compute(typed), conversion.layout));
+      entry::AskValue(conversion.prompt, entry::Reader::kEntryLine,
+                      conversion.lowest ? entry::bound::Any : entry::bound::ZeroOrMore);
+  ShowResultLine(conversion.lowest && typed <= *conversion.lowest
+                     ? kBelowAbsoluteZero
+                     : ResultText(conversion.compute(typed), conversion.layout));
 }
 
-// The two temperatures: any value is taken, and one at or below absolute zero
-// gets a line of its own instead of a result.
-struct TemperatureConversion {
-  const char* prompt;
-  Real lowest;
-  Figures (*compute)(Real typed);
-  ResultLayout layout;
-};
-
-constexpr const char* kBelowAbsoluteZero = "This temperature is below absolute zero.";
-
-constexpr TemperatureConversion kFromFahrenheit = {
-    "Enter degrees Fahrenheit: ",
-    kLowestFahrenheit,
-    [](Real fahrenheit) {
-      return Figures{fahrenheit, (fahrenheit - kFahrenheitOffset) * kFahrenheitToCelsius};
-    },
-    {{{2, " degrees Fahrenheit = "}, {2, " degrees Celsius"}, {}}}};
-constexpr TemperatureConversion kFromCelsius = {
-    "Enter degrees Celsius: ",
-    kLowestCelsius,
-    [](Real celsius) {
-      return Figures{celsius, kCelsiusToFahrenheit * celsius + kFahrenheitOffset};
-    },
-    {{{2, " degrees Celsius = "}, {2, " degrees Fahrenheit"}, {}}}};
-
-template <const TemperatureConversion& conversion>
-void ConvertTemperature() {
-  const Real typed =
-      entry::AskValue(conversion.prompt, entry::Reader::kEntryLine, entry::bound::Any);
-  ShowResultLine(typed > conversion.lowest
-                     ? ResultText(conversion.compute(typed), conversion.layout)
-                     : kBelowAbsoluteZero);
+// A menu line runs a procedure; each of these is one conversion of one value.
+template <const OneValueConversion& conversion>
+void Convert() {
+  ConvertOneValue(conversion);
 }
 
 // Grains to milligrams, the grains written as a decimal or as a fraction 1/N.
@@ -264,16 +256,16 @@ void ConvertPoundsAndOunces() {
 
 // The menu. Each line's key is the digit in its brackets.
 constexpr std::array<kit::Choice<void (*)()>, 10> kMenu = {{
-    {"1", 20, 4, "<1>  FAHRENHEIT  to  CELSIUS", ConvertTemperature<kFromFahrenheit>},
-    {"2", 20, 6, "<2>  CELSIUS  to  FAHRENHEIT", ConvertTemperature<kFromCelsius>},
-    {"3", 20, 8, "<3>  POUNDS  to  KILOGRAMS", ConvertOneValue<kFromPounds>},
-    {"4", 20, 10, "<4>  KILOGRAMS  to  POUNDS", ConvertOneValue<kFromKilograms>},
+    {"1", 20, 4, "<1>  FAHRENHEIT  to  CELSIUS", Convert<kFromFahrenheit>},
+    {"2", 20, 6, "<2>  CELSIUS  to  FAHRENHEIT", Convert<kFromCelsius>},
+    {"3", 20, 8, "<3>  POUNDS  to  KILOGRAMS", Convert<kFromPounds>},
+    {"4", 20, 10, "<4>  KILOGRAMS  to  POUNDS", Convert<kFromKilograms>},
     {"5", 20, 12, "<5>  GRAINS  to  MILLIGRAMS", ConvertGrains},
-    {"6", 20, 14, "<6>  MILLIGRAMS  to  GRAINS", ConvertOneValue<kFromMilligrams>},
-    {"7", 20, 16, "<7>  INCHES  to  CENTIMETERS", ConvertOneValue<kFromInches>},
-    {"8", 20, 18, "<8>  CENTIMETERS  to  INCHES", ConvertOneValue<kFromCentimeters>},
+    {"6", 20, 14, "<6>  MILLIGRAMS  to  GRAINS", Convert<kFromMilligrams>},
+    {"7", 20, 16, "<7>  INCHES  to  CENTIMETERS", Convert<kFromInches>},
+    {"8", 20, 18, "<8>  CENTIMETERS  to  INCHES", Convert<kFromCentimeters>},
     {"9", 20, 20, "<9>  LBS / OZ  to GRAMS", ConvertPoundsAndOunces},
-    {"0", 20, 22, "<0>  GRAMS  to  POUNDS", ConvertOneValue<kFromGrams>},
+    {"0", 20, 22, "<0>  GRAMS  to  POUNDS", Convert<kFromGrams>},
 }};
 
 void DrawConversionsMenu() {
