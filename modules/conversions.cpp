@@ -181,7 +181,7 @@ std::int16_t AskDenominator() {
 
 void ConvertGrains() {
   WriteAt(1, 1, "Choose Form in which Dosage is Written:");
-  const GrainForm form = kit::Choose(kGrainForms, {.bar = kit::kChoiceBarText});
+  const GrainForm form = kit::Choose(kGrainForms, kit::kUnderChoiceBar);
   console::ClearScreen();
 
   std::string line;
@@ -281,7 +281,7 @@ void DrawConversionsMenu() {
 [[noreturn]] void ShowConversions() {
   for (;;) {
     DrawConversionsMenu();
-    const auto conversion = kit::ChooseOrNone(kMenu, {.bar = kit::kChoiceOrMainMenuBarText});
+    const auto conversion = kit::ChooseOrNone(kMenu, kit::kUnderChoiceOrMainMenuBar);
     // Leaving goes to the main menu wherever the conversions were opened from,
     // the drug dosages menu included, so it takes the way of a quit.
     if (!conversion) throw entry::QuitToMainMenu{};

@@ -38,8 +38,6 @@ constexpr Real kAdultBodySurfaceArea = 1.73;
 
 // The drug dosages menu.
 
-constexpr kit::MenuLayout kChoiceBar{.bar = kit::kChoiceBarText};
-
 constexpr std::array<kit::NoteRow, 3> kMenuNote = {{
     {13, " Note:  For options <1> - <4>, all quantities must be "},
     {14, " in the same system of units.  If they are not, you   "},
@@ -70,7 +68,7 @@ constexpr std::array<Choice<const char*>, 4> kDoseUnits = {{
 const std::string& ChooseDoseUnit(const char* heading) {
   console::ClearScreen();
   WriteAt(1, 1, heading);
-  kit::DoseUnit() = kit::Choose(kDoseUnits, kChoiceBar);
+  kit::DoseUnit() = kit::Choose(kDoseUnits, kit::kUnderChoiceBar);
   return kit::DoseUnit();
 }
 
@@ -96,7 +94,7 @@ auto ChooseWithMoreInfo(const Menu& menu, const InfoPanel& panel) {
     console::EndLine();
   }
   kit::WriteBlueRuleLine();
-  return kit::Choose(menu, kChoiceBar);
+  return kit::Choose(menu, kit::kUnderChoiceBar);
 }
 
 // Solid and liquid dosages.
@@ -308,7 +306,7 @@ constexpr std::array<Choice<WeightUnit>, 2> kWeightUnits = {{
 void ShowDosageMenu() {
   for (;;) {
     DrawDosageMenu();
-    const auto calculation = kit::ChooseOrNone(kMenu, {.bar = kit::kChoiceOrMainMenuBarText});
+    const auto calculation = kit::ChooseOrNone(kMenu, kit::kUnderChoiceOrMainMenuBar);
     if (!calculation) return;
     console::ClearScreen();
     (*calculation)();
@@ -319,7 +317,7 @@ PatientWeight EnterPatientWeight() {
   console::ClearScreen();
   WriteAt(1, 1, "Is Patient's Weight in <K>ilograms or <P>ounds?");
   PatientWeight weight;
-  if (kit::Choose(kWeightUnits, kChoiceBar) == WeightUnit::kKilograms) {
+  if (kit::Choose(kWeightUnits, kit::kUnderChoiceBar) == WeightUnit::kKilograms) {
     weight.kilograms =
         entry::AskValue("Enter Patient's Weight in Kilograms: ", Reader::kDirectReal);
     weight.pounds = weight.kilograms * kPoundsPerKilogram;

@@ -75,19 +75,17 @@ constexpr std::array<NoteRow, 2> kDropFactorNotes = {{
     {4, " vary drop factors on their I.V. sets.               "},
 }};
 
-constexpr kit::MenuLayout kChoiceBar{.bar = kit::kChoiceBarText};
-
 FlowRateType ChooseType() {
   console::ClearScreen();
   WriteAt(1, 1, "Choose Type of FLOW RATE:");
   kit::WriteNotes(kTypeNoteColumn, kTypeNotes);
-  return kit::Choose(kTypeChoices, kChoiceBar);
+  return kit::Choose(kTypeChoices, kit::kUnderChoiceBar);
 }
 
 Real ChooseVolume() {
   console::ClearScreen();
   WriteAt(1, 1, "What is the VOLUME of I.V. fluid in milliliters?");
-  const Real volume = kit::Choose(kVolumeChoices, kChoiceBar);
+  const Real volume = kit::Choose(kVolumeChoices, kit::kUnderChoiceBar);
   if (volume > 0) return volume;
   return entry::AskValue("Enter VOLUME of I.V. fluid in ml: ", Reader::kDirectReal);
 }
@@ -96,7 +94,7 @@ void ChooseUnit() {
   console::ClearScreen();
   WriteAt(1, 1, "Choose the UNIT OF WEIGHT of the additive:");
   WriteAt(13, 8, "(for insulin, penicillin, heparin, etc.)");
-  const std::string_view unit = kit::Choose(kUnitChoices, kChoiceBar);
+  const std::string_view unit = kit::Choose(kUnitChoices, kit::kUnderChoiceBar);
   if (!unit.empty()) {
     kit::DoseUnit() = unit;
     return;
@@ -112,7 +110,7 @@ Real ChooseDropFactor() {
   console::DimForeground();
   kit::WriteNotes(kDropFactorNoteColumn, kDropFactorNotes);
   console::BrightenForeground();
-  const Real dropFactor = kit::Choose(kDropFactorChoices, kChoiceBar);
+  const Real dropFactor = kit::Choose(kDropFactorChoices, kit::kUnderChoiceBar);
   if (dropFactor > 0) return dropFactor;
   return entry::AskValue("Enter the DROP FACTOR of your I.V. set: ", Reader::kDirectReal);
 }

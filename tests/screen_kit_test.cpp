@@ -43,7 +43,7 @@ TEST(ScreenKit, BarTexts) {
     void (*bar)();
     const std::string& text;
   } cases[] = {
-      {screen_kit::ChoiceBar, kChoiceBar},
+      {[] { screen_kit::ShowPromptBar(screen_kit::kUnderChoiceBar.bar); }, kChoiceBar},
       {screen_kit::ZeroCorrectOrQuitBar, kZeroCorrectOrQuit},
   };
   for (const auto& c : cases) {

@@ -97,7 +97,6 @@ void PressAnyKeyBar() {
   console::ClearScreen();
 }
 
-void ChoiceBar() { ShowPromptBar(kChoiceBarText); }
 void ZeroOrQuitBar() {
   ShowPromptBar("[ Press <Return> to Enter Zero (0).  Enter <Q> to <Q>uit ]");
 }

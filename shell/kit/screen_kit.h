@@ -131,7 +131,6 @@ inline constexpr const char* kChoiceOrMainMenuBarText =
     "[ Press Key of Choice or Any Other Key to Return to Main Menu ]";
 void PressAnyKeyBar();
 void ShowPromptBar(std::string_view text);  // a bar of the caller's own text
-void ChoiceBar();
 void ZeroOrQuitBar();
 void ZeroCorrectOrQuitBar();
 
@@ -204,6 +203,10 @@ struct MenuLayout {
   entry::Signal signal = entry::Signal::kBell;
   int rowsDown = 0;
 };
+// The menus under the choice bar, and a module's own menu, which goes back on
+// any other key.
+inline constexpr MenuLayout kUnderChoiceBar{.bar = kChoiceBarText};
+inline constexpr MenuLayout kUnderChoiceOrMainMenuBar{.bar = kChoiceOrMainMenuBarText};
 
 // The menu routine itself is written once, for every kind of menu: the
 // templates below only hand it the lines, through LineOf.
