@@ -154,7 +154,7 @@ void RunDesirableBodyWeight() {
   const WeightRow& row = sex.rows[static_cast<std::size_t>(height - sex.rows.front().height)];
   kit::ShowResult({
       ResultLine{"Sex", sex.text},
-      ResultLine{"Height", kit::Figure{static_cast<entry::Real>(height), 0}, "inches"},
+      ResultLine{"Height", kit::Count(static_cast<entry::Real>(height)), "inches"},
       kit::BlueRule(),
       ResultLine{"Average Ideal Body Weight", row.average, "pounds"},
       ResultLine{"Desirable Weight Range", row.range, "pounds"},

@@ -45,16 +45,21 @@ constexpr const char* kTitle = "    CONVERSIONS    ";
 // A result line is its numbers, each followed by a text: the value typed
 // first, then what was worked out from it, in the order they are shown.
 using Figures = std::array<Real, 3>;
-struct Figure {
+// Where a number of a result line stands: its decimals and the text after it.
+struct NumberAndText {
   int decimals;
-  const char* text;  // nullptr: the line has no more figures
+  const char* text;  // nullptr: the line has no more numbers
 };
-using ResultLayout = std::array<Figure, 3>;
+using LineLayout = std::array<NumberAndText, 3>;
 
-std::string ResultText(const Figures& values, const ResultLayout& layout) {
+// The first number shows as typed, unless it was worked out too (the grains of
+// a fractional grain); the others are conversions.
+std::string ResultText(const Figures& values, const LineLayout& layout, bool firstTyped = true) {
   std::string line;
   for (std::size_t i = 0; i < layout.size() && layout[i].text != nullptr; ++i) {
-    line += entry::FixedText(values[i], layout[i].decimals);
+    const int decimals = layout[i].decimals;
+    line += i == 0 && firstTyped ? kit::FigureText(kit::Typed(values[i], decimals))
+                                 : kit::FigureText(kit::Amount(values[i], decimals));
     line += layout[i].text;
   }
   return line;
@@ -71,7 +76,7 @@ void ShowResultLine(std::string line) {
 struct OneValueConversion {
   const char* prompt;
   Figures (*compute)(Real typed);
-  ResultLayout layout;
+  LineLayout layout;
   std::optional<Real> lowest = std::nullopt;  // temperatures only
 };
 
@@ -128,7 +133,7 @@ constexpr OneValueConversion kFromGrams = {"Enter Number of Grams: ",
 
 void ConvertOneValue(const OneValueConversion& conversion) {
   const Real typed =
-      entry::AskValue(conversion.prompt, entry::Reader::kEntryLine,
+      entry::AskValue(conversion.prompt, entry::Reader::kEntryLineExact,
                       conversion.lowest ? entry::bound::Any : entry::bound::ZeroOrMore);
   ShowResultLine(conversion.lowest && typed <= *conversion.lowest
                      ? kBelowAbsoluteZero
@@ -157,7 +162,7 @@ constexpr std::array<PlacedText, 6> kFractionalGrainDialogue = {{
     {1, 8, "Enter the denominator of the fractional grain:  gr  1 / "},
 }};
 
-constexpr ResultLayout kGrainsLayout = {{{4, " Grains = "}, {5, " Grams or "}, {2, " Mg"}}};
+constexpr LineLayout kGrainsLayout = {{{4, " Grains = "}, {5, " Grams or "}, {2, " Mg"}}};
 
 // The denominator is typed highlighted right after the dialogue's last line.
 // It is kept in 16 bits, so a value beyond them is refused rather than wrapped.
@@ -187,7 +192,7 @@ void ConvertGrains() {
   std::string line;
   Real grains = 0;
   if (form == GrainForm::kDecimal) {
-    grains = entry::AskValue("Enter Number of Grains: ", entry::Reader::kEntryLine,
+    grains = entry::AskValue("Enter Number of Grains: ", entry::Reader::kEntryLineExact,
                              entry::bound::ZeroOrMore);
   } else {
     const std::int16_t denominator = AskDenominator();
@@ -196,7 +201,8 @@ void ConvertGrains() {
   }
   const Real grams = grains / kGrainsPerGram;
   const Real milligrams = grams * kMilligramsPerGram;
-  ShowResultLine(line + ResultText({grains, grams, milligrams}, kGrainsLayout));
+  ShowResultLine(
+      line + ResultText({grains, grams, milligrams}, kGrainsLayout, form == GrainForm::kDecimal));
 }
 
 // Pounds and ounces to grams: two entries on one screen, the one being asked
@@ -224,7 +230,7 @@ Real AskPart(int row, entry::Bound accepts) {
   return entry::AskValue(entry::ValuePrompt{
                              .text = {},
                              .draw = [row] { ClearFrom(kPartEntryColumn, row); },
-                             .reader = entry::Reader::kEntryLine,
+                             .reader = entry::Reader::kEntryLineExact,
                              .accepts = accepts,
                              .signal = entry::Signal::kBell,
                              .redraw = entry::Redraw::kInPlace,
@@ -240,8 +246,8 @@ void ConvertPoundsAndOunces() {
   kit::WriteTexts(kPoundsHighlighted);
   const Real pounds = AskPart(kPoundsRow, entry::bound::WholeZeroOrMore);
   if (pounds == 0) {
-    // The field shows the 0 it stands for, not what was typed: a text that is
-    // not a number would otherwise keep its tail beside the 0.
+    // The field shows the 0 it stands for, not what was typed (nothing, or a
+    // zero written another way, such as 0.0).
     ClearFrom(kPartEntryColumn, kPoundsRow);
     console::WriteText('0');
   }
@@ -249,9 +255,9 @@ void ConvertPoundsAndOunces() {
   const Real ounces = AskPart(kOuncesRow, entry::bound::ZeroOrMoreBelowSixteen);
 
   const Real grams = pounds * kGramsPerPound + ounces * kGramsPerOunce;
-  ShowResultLine(entry::FixedText(pounds, 0) + (pounds == 1 ? " Pound" : " Pounds") + " and " +
-                 entry::FixedText(ounces, 2) + " Ounces = " + entry::FixedText(grams, 0) +
-                 " Grams");
+  ShowResultLine(kit::FigureText(kit::Typed(pounds, 0)) + (pounds == 1 ? " Pound" : " Pounds") +
+                 " and " + kit::FigureText(kit::Typed(ounces, 2)) +
+                 " Ounces = " + kit::FigureText(kit::Amount(grams, 0)) + " Grams");
 }
 
 // The menu. Each line's key is the digit in its brackets.

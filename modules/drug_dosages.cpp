@@ -15,13 +15,14 @@ namespace {
 
 namespace kit = screen_kit;
 namespace glyph = screen_kit::glyph;
-using entry::FixedText;
 using entry::Reader;
 using entry::Real;
+using screen_kit::Amount;
 using screen_kit::Choice;
-using screen_kit::Figure;
+using screen_kit::Count;
 using screen_kit::ResultLine;
 using screen_kit::TwoFigures;
+using screen_kit::Typed;
 using screen_kit::WriteAt;
 
 using unit_factors::kCentimetersPerInch;
@@ -107,10 +108,10 @@ void SolidDosage() {
       "Enter Number of " + unit + " of Drug Contained in 1 Tablet: ", Reader::kDirectReal);
   const Real tablets = ordered / perTablet;
   kit::ShowResult({
-      {"Dosage Ordered", Figure{ordered, 2}, unit},
-      {"Each Tablet Contains", Figure{perTablet, 2}, unit},
+      {"Dosage Ordered", Typed(ordered, 2), unit},
+      {"Each Tablet Contains", Typed(perTablet, 2), unit},
       kit::BlueRule(),
-      {"Number of Tablets to Give", Figure{tablets, 2}},
+      {"Number of Tablets to Give", Amount(tablets, 2)},
   });
 }
 
@@ -146,16 +147,16 @@ void LiquidDosage() {
   } else {
     totalVolume = entry::AskValue("Enter Total Volume (# of ml) of Solution: ", Reader::kEntryLine);
     totalAmount =
-        entry::AskValue({
-                            .text = {},
-                            .draw =
-                                [&] {
-                                  WriteAt(1, 1,
-                                          "Enter Total Weight ( # of " + unit +
-                                              " ) of Drug Contained in the");
-                                  WriteAt(1, 3, FixedText(totalVolume, 2) + " ml of Solution: ");
-                                },
-                        })
+        entry::AskValue(
+            {
+                .text = {},
+                .draw =
+                    [&] {
+                      WriteAt(1, 1,
+                              "Enter Total Weight ( # of " + unit + " ) of Drug Contained in the");
+                      WriteAt(1, 3, kit::FigureText(Typed(totalVolume, 2)) + " ml of Solution: ");
+                    },
+            })
             .value;
     concentration = totalAmount / totalVolume;
   }
@@ -163,16 +164,19 @@ void LiquidDosage() {
       "Enter Number of " + unit + " of Drug Ordered by Physician: ", Reader::kEntryLine);
   const Real volumeToGive = ordered / concentration;
 
-  const ResultLine orderedLine{"Dosage Ordered", Figure{ordered, 2}, unit};
-  const ResultLine concentrationLine{"Concentration", Figure{concentration, 2}, unit + " per ml"};
-  const ResultLine answerLine{"Volume of Solution to Give", Figure{volumeToGive, 2}, "ml"};
+  // The concentration is typed from a label that gives it, and worked out otherwise.
+  const kit::Figure concentrationFigure =
+      perMlGiven ? Typed(concentration, 2) : Amount(concentration, 2);
+  const ResultLine orderedLine{"Dosage Ordered", Typed(ordered, 2), unit};
+  const ResultLine concentrationLine{"Concentration", concentrationFigure, unit + " per ml"};
+  const ResultLine answerLine{"Volume of Solution to Give", Amount(volumeToGive, 2), "ml"};
   if (perMlGiven) {
     kit::ShowResult({orderedLine, concentrationLine, kit::BlueRule(), answerLine});
   } else {
     kit::ShowResult({
         orderedLine,
-        {"Total Weight of Drug", Figure{totalAmount, 2}, unit},
-        {"Total Volume of Solution", Figure{totalVolume, 2}, "ml"},
+        {"Total Weight of Drug", Typed(totalAmount, 2), unit},
+        {"Total Volume of Solution", Typed(totalVolume, 2), "ml"},
         concentrationLine,
         kit::BlueRule(),
         answerLine,
@@ -196,10 +200,18 @@ struct ChildMeasures {
   Real inches = 0;
   Real kilograms = 0;
   Real pounds = 0;
+  bool english = false;  // inches and pounds typed; otherwise centimeters and kilograms
 };
+
+// A figure of a typed and converted pair: the one typed as typed, the other as
+// an amount converted.
+kit::Figure OfPair(Real value, int decimals, bool typed) {
+  return typed ? Typed(value, decimals) : Amount(value, decimals);
+}
 
 ChildMeasures EnterChildMeasures(bool english) {
   ChildMeasures child;
+  child.english = english;
   if (english) {
     child.inches = entry::AskValue("Enter Height in Inches: ", Reader::kEntryLine);
     child.centimeters = child.inches * kCentimetersPerInch;
@@ -241,13 +253,18 @@ void ChildrensDosage() {
 
   kit::ShowResult(
       {
-          {"Height of Child", TwoFigures{{child.centimeters, 1}, "cm", {child.inches, 2}},
+          {"Height of Child",
+           TwoFigures{OfPair(child.centimeters, 1, !child.english), "cm",
+                      OfPair(child.inches, 2, child.english)},
            "inches"},
-          {"Weight of Child", TwoFigures{{child.kilograms, 2}, "Kg", {child.pounds, 2}}, "pounds"},
-          {"Body Surface Area", Figure{area, 3}, "square meters"},
-          {"Usual Adult Dose", Figure{adultDose, 0}, "Mg"},
+          {"Weight of Child",
+           TwoFigures{OfPair(child.kilograms, 2, !child.english), "Kg",
+                      OfPair(child.pounds, 2, child.english)},
+           "pounds"},
+          {"Body Surface Area", Amount(area, 3), "square meters"},
+          {"Usual Adult Dose", Typed(adultDose, 0), "Mg"},
           kit::BlueRule(),
-          {"Child's Dose", Figure{childDose, 0}, "Mg"},
+          {"Child's Dose", Amount(childDose, 0), "Mg"},
       },
       {.labelWidth = 19});
 }
@@ -277,11 +294,11 @@ void MgPerKgPerDayDosage() {
   kit::ShowResult(
       {
           {"Person's Weight", PatientWeightFigures(weight), "pounds"},
-          {"Dosage of Drug", Figure{daily, 1}, "Mg/Kg/Day"},
-          {"Total Mg Per Day", Figure{totalPerDay, 0}},
-          {"Number of Doses Per Day", Figure{static_cast<Real>(doses), 0}},
+          {"Dosage of Drug", Typed(daily, 1), "Mg/Kg/Day"},
+          {"Total Mg Per Day", Amount(totalPerDay, 0)},
+          {"Number of Doses Per Day", Count(static_cast<Real>(doses))},
           kit::BlueRule(),
-          {"Each Dose Will Be", Figure{perDose, 0}, "Mg"},
+          {"Each Dose Will Be", Amount(perDose, 0), "Mg"},
       },
       {.labelWidth = 26});
 }
@@ -324,13 +341,15 @@ PatientWeight EnterPatientWeight() {
   } else {
     weight.pounds = entry::AskValue("Enter Patient's Weight in Pounds: ", Reader::kDirectReal);
     weight.kilograms = weight.pounds * kKilogramsPerPound;
+    weight.typedInPounds = true;
   }
   console::ClearScreen();
   return weight;
 }
 
 screen_kit::TwoFigures PatientWeightFigures(const PatientWeight& weight) {
-  return {{weight.kilograms, 2}, "Kg", {weight.pounds, 2}};
+  return {OfPair(weight.kilograms, 2, !weight.typedInPounds), "Kg",
+          OfPair(weight.pounds, 2, weight.typedInPounds)};
 }
 
 }  // namespace drug_dosages

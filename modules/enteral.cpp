@@ -126,8 +126,6 @@ Real AskAmount(const char* prompt) {
                          Signal::kBeep);
 }
 
-kit::Figure Whole(Real value) { return kit::Figure{value, 0}; }
-
 // The two result screens align their values in one column, that of the volume
 // screen's longest label.
 constexpr kit::ResultLayout kResultLayout{.closing = ReturnToMainMenuBar, .labelWidth = 33};
@@ -140,9 +138,9 @@ void ShowVolumeCalories(const Category& category, const Strength& strength) {
       {
           ResultLine{"Calorie Content of Stock Liquid", category.text, "cal/ml"},
           ResultLine{"Strength", strength.text},
-          ResultLine{"Volume Patient is to Receive", Whole(volume), "ml"},
+          ResultLine{"Volume Patient is to Receive", kit::Typed(volume, 0), "ml"},
           kit::DashedRule(),
-          ResultLine{"Total Calories in Desired Volume", Whole(calories)},
+          ResultLine{"Total Calories in Desired Volume", kit::Count(calories)},
       },
       kResultLayout);
 }
@@ -155,10 +153,11 @@ void ShowDailyCalories(const Category& category, const Strength& strength) {
       {
           ResultLine{"Calorie Content of Stock Liquid", category.text, "cal/ml"},
           ResultLine{"Strength", strength.text},
-          ResultLine{"Flow Rate", Whole(flowRate), "ml/hr"},
-          ResultLine{"Volume Per 24 Hours", Whole(dailyVolume), "ml"},
+          ResultLine{"Flow Rate", kit::Typed(flowRate, 0), "ml/hr"},
+          ResultLine{"Volume Per 24 Hours", kit::Amount(dailyVolume, 0), "ml"},
           kit::DashedRule(),
-          ResultLine{"Calories Per 24 Hours", Whole(calories)},
+          // Calories are counted whole.
+          ResultLine{"Calories Per 24 Hours", kit::Count(calories)},
       },
       kResultLayout);
 }

@@ -14,7 +14,6 @@ namespace iv_mcg_kg_min {
 namespace {
 
 namespace kit = screen_kit;
-using entry::FixedText;
 using entry::Real;
 using screen_kit::WriteAt;
 
@@ -41,7 +40,7 @@ Real AskDrugWeight(Real solutionVolume) {
     WriteAt(1, 1, "Enter the total WEIGHT in ");
     kit::WriteHighlighted(" MILLIGRAMS ");
     console::WriteText(" of the drug contained in");
-    WriteAt(1, 3, "the " + FixedText(solutionVolume, 0) + " ml of solution: ");
+    WriteAt(1, 3, "the " + kit::FigureText(kit::Typed(solutionVolume, 0)) + " ml of solution: ");
   });
 }
 
@@ -71,14 +70,14 @@ void RunMcgKgMinFlowRates() {
   // short of it in binary (0.3 x 16.67 x 250 / (6 x 16.67) gives 12.499...98).
   const Real shownMicrodropRate = entry::WholePart(entry::AtRealPrecision(microdropRate) + 0.5);
 
-  using kit::Figure;
+  using kit::Typed;
   kit::ShowResult({
-      {"Volume of I.V. Solution", Figure{solutionVolume, 0}, "ml"},
-      {"Weight of Drug in Solution", Figure{drugWeight, 1}, "Mg"},
-      {"Dosage Ordered", Figure{orderedDose, 1}, "Mcg/Kg/Min"},
+      {"Volume of I.V. Solution", Typed(solutionVolume, 0), "ml"},
+      {"Weight of Drug in Solution", Typed(drugWeight, 1), "Mg"},
+      {"Dosage Ordered", Typed(orderedDose, 1), "Mcg/Kg/Min"},
       {"Person's Weight", drug_dosages::PatientWeightFigures(weight), "pounds"},
       kit::BlueRule(),
-      {"Flow Rate", Figure{shownMicrodropRate, 0}, "Microdrops per Minute"},
+      {"Flow Rate", kit::Count(shownMicrodropRate), "Microdrops per Minute"},
   });
 }
 

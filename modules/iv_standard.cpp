@@ -14,7 +14,6 @@ namespace iv_standard {
 namespace {
 
 namespace kit = screen_kit;
-using entry::FixedText;
 using entry::Reader;
 using entry::Real;
 using screen_kit::WriteAt;
@@ -124,9 +123,10 @@ struct Additive {
 Additive AskAdditive(Real volume) {
   const std::string& unit = kit::DoseUnit();
   Additive additive;
-  additive.total = entry::AskValue("How many " + unit + " of additive are contained in the " +
-                                       FixedText(volume, 0) + " ml of I.V. fluid? ",
-                                   Reader::kEntryLine);
+  additive.total =
+      entry::AskValue("How many " + unit + " of additive are contained in the " +
+                          kit::FigureText(kit::Typed(volume, 0)) + " ml of I.V. fluid? ",
+                      Reader::kEntryLine);
   additive.perHour = entry::AskValue(
       "How many " + unit + " of additive are to be infused per hour? ", Reader::kEntryLine);
   return additive;
@@ -146,16 +146,22 @@ void ShowFlowRates(const Infusion& infusion) {
   const Real infusionMinutes = infusion.timeSpan * kMinutesPerHour;
   const Real dropsPerMinute = (infusion.volume * infusion.dropFactor) / infusionMinutes;
 
-  using kit::Figure;
-  const kit::ResultLine volumeLine{"Volume of I.V. Fluid", Figure{infusion.volume, 0},
+  using kit::Amount;
+  using kit::Typed;
+  // The time span is typed for a volume-determined rate, and worked out from
+  // the additive otherwise.
+  const bool volumeDetermined = infusion.type == FlowRateType::kVolumeDetermined;
+  const kit::ResultLine volumeLine{"Volume of I.V. Fluid", Typed(infusion.volume, 0),
                                    "milliliters"};
-  const kit::ResultLine timeSpanLine{"Time Span of Infusion", Figure{infusion.timeSpan, 2},
-                                     "Hours"};
-  const kit::ResultLine dropFactorLine{"Drop Factor", Figure{infusion.dropFactor, 0}, "gtt/ml"};
-  const kit::ResultLine flowRateLine{"Flow Rate", Figure{flowRate, 0}, "ml/hr"};
-  const kit::ResultLine dropsLine{"Number of Drops Per Minute", Figure{dropsPerMinute, 0},
+  const kit::ResultLine timeSpanLine{
+      "Time Span of Infusion",
+      volumeDetermined ? Typed(infusion.timeSpan, 2) : Amount(infusion.timeSpan, 2), "Hours"};
+  const kit::ResultLine dropFactorLine{"Drop Factor", Typed(infusion.dropFactor, 0), "gtt/ml"};
+  const kit::ResultLine flowRateLine{"Flow Rate", Amount(flowRate, 0), "ml/hr"};
+  // Drops are counted whole.
+  const kit::ResultLine dropsLine{"Number of Drops Per Minute", kit::Count(dropsPerMinute),
                                   "gtt/min"};
-  if (infusion.type == FlowRateType::kVolumeDetermined) {
+  if (volumeDetermined) {
     kit::ShowResult(
         {volumeLine, timeSpanLine, dropFactorLine, kit::BlueRule(), flowRateLine, dropsLine},
         kResultLayout);
@@ -163,8 +169,8 @@ void ShowFlowRates(const Infusion& infusion) {
   }
   const std::string& unit = kit::DoseUnit();
   kit::ShowResult({volumeLine,
-                   {"Total Additive in Infusion", Figure{infusion.additive.total, 1}, unit},
-                   {"Amount of Additive Per Hour", Figure{infusion.additive.perHour, 1}, unit},
+                   {"Total Additive in Infusion", Typed(infusion.additive.total, 1), unit},
+                   {"Amount of Additive Per Hour", Typed(infusion.additive.perHour, 1), unit},
                    timeSpanLine,
                    dropFactorLine,
                    kit::BlueRule(),

@@ -21,12 +21,13 @@ void ShowDosageMenu();
 struct PatientWeight {
   entry::Real kilograms = 0;
   entry::Real pounds = 0;
+  bool typedInPounds = false;  // which of the two the nurse typed, shown as typed
 };
 // Asks whether the weight is in kilograms or pounds, reads it and gives it in
 // both; begins and ends on a cleared screen.
 PatientWeight EnterPatientWeight();
 // The weight as the result screens show it: "70.00 Kg or 154.32", the unit
-// "pounds" following.
+// "pounds" following; the weight typed shows as typed, the other as converted.
 screen_kit::TwoFigures PatientWeightFigures(const PatientWeight& weight);
 }  // namespace drug_dosages
 

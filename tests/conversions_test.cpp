@@ -141,18 +141,21 @@ const std::vector<ConversionCase> kResults = {
     {"just above absolute zero F",
      {"1", "-459.79\r"},
      "-459.79 degrees Fahrenheit = -273.22 degrees Celsius"},
-    // A half rounded to even would show 33.12 and 0.62.
-    {"halves in F", {"1", "33.125\r"}, "33.13 degrees Fahrenheit = 0.63 degrees Celsius"},
-    {"text at F counts as 0", {"1", "abc\r"}, "0.00 degrees Fahrenheit = -17.78 degrees Celsius"},
+    // The value typed shows as typed; a half rounded to even would show 0.62.
+    {"halves in F", {"1", "33.125\r"}, "33.125 degrees Fahrenheit = 0.63 degrees Celsius"},
+    // Just below freezing: two significant digits, where two decimals would show -0.00.
+    {"32 F less a little",
+     {"1", "31.995\r"},
+     "31.995 degrees Fahrenheit = -0.0028 degrees Celsius"},
     {"37 C", {"2", "37\r"}, "37.00 degrees Celsius = 98.60 degrees Fahrenheit"},
     {"just above absolute zero C",
      {"2", "-273.19\r"},
      "-273.19 degrees Celsius = -459.74 degrees Fahrenheit"},
-    // A half rounded to even would show 0.12 and 32.22.
-    {"halves in C", {"2", "0.125\r"}, "0.13 degrees Celsius = 32.23 degrees Fahrenheit"},
+    // A half rounded to even would show 32.22.
+    {"halves in C", {"2", "0.125\r"}, "0.125 degrees Celsius = 32.23 degrees Fahrenheit"},
     {"0 lb", {"3", "0\r"}, "0.00 Pounds = 0.00 Kilograms"},
     {"empty lb", {"3", "\r"}, "0.00 Pounds = 0.00 Kilograms"},
-    {"text at lb counts as 0", {"3", "abc\r"}, "0.00 Pounds = 0.00 Kilograms"},
+    {"0.001 lb", {"3", "0.001\r"}, "0.001 Pounds = 0.00045 Kilograms"},
     {"150 lb", {"3", "150\r"}, "150.00 Pounds = 68.04 Kilograms"},
     // Dividing by 2.2046 would show 453.60.
     {"1000 lb", {"3", "1000\r"}, "1000.00 Pounds = 453.59 Kilograms"},
@@ -166,14 +169,16 @@ const std::vector<ConversionCase> kResults = {
     {"gr 1/150", {"5", "2", "150\r"}, "Grains 1/150 or 0.0067 Grains = 0.00043 Grams or 0.43 Mg"},
     // The grains rounded to 0.0476 before going on would show 0.00308 Grams or 3.08 Mg.
     {"gr 1/21", {"5", "2", "21\r"}, "Grains 1/21 or 0.0476 Grains = 0.00309 Grams or 3.09 Mg"},
+    // Two significant digits of each figure, where the fixed decimals would show 0.
     {"gr 1/32767, the largest denominator",
      {"5", "2", "32767\r"},
-     "Grains 1/32767 or 0.0000 Grains = 0.00000 Grams or 0.00 Mg"},
+     "Grains 1/32767 or 0.000031 Grains = 0.0000020 Grams or 0.0020 Mg"},
+    {"gr 0.0001", {"5", "1", ".0001\r"}, "0.0001 Grains = 0.0000065 Grams or 0.0065 Mg"},
     {"60 mg", {"6", "60\r"}, "60.00 Milligrams [ or 0.06000 Grams ] = 0.9259 Grains"},
     // The grams rounded to 1.23457 before going on would show 19.0519 Grains.
     {"1234.567 mg",
      {"6", "1234.567\r"},
-     "1234.57 Milligrams [ or 1.23457 Grams ] = 19.0518 Grains"},
+     "1234.567 Milligrams [ or 1.23457 Grams ] = 19.0518 Grains"},
     {"10 in", {"7", "10\r"}, "10.00 Inches = 25.40 Centimeters"},
     // Dividing by 0.3937 would show 2540.01.
     {"1000 in", {"7", "1000\r"}, "1000.00 Inches = 2540.00 Centimeters"},
@@ -185,7 +190,8 @@ const std::vector<ConversionCase> kResults = {
     {"7.0 lb is 7", {"9", "7.0\r", "15.99\r"}, "7 Pounds and 15.99 Ounces = 3628 Grams"},
     {"empty entries", {"9", "\r", "\r"}, "0 Pounds and 0.00 Ounces = 0 Grams"},
     // Dividing by 0.0022046 would show 3406 Grams; a half rounded to even 8.12 Ounces.
-    {"7 lb 8.125 oz", {"9", "7\r", "8.125\r"}, "7 Pounds and 8.13 Ounces = 3405 Grams"},
+    {"7 lb 8.125 oz", {"9", "7\r", "8.125\r"}, "7 Pounds and 8.125 Ounces = 3405 Grams"},
+    {"0 lb 0.01 oz", {"9", "\r", "0.01\r"}, "0 Pounds and 0.01 Ounces = 0.28 Grams"},
     {"500 g", {"0", "500\r"}, "500.00 Grams = 1.102 Pounds"},
     // Dividing by 453.5924 would show 220.462.
     {"100000 g", {"0", "100000\r"}, "100000.00 Grams = 220.460 Pounds"},
@@ -266,6 +272,29 @@ TEST_F(Conversions, ANegativeValueIsRefusedWithOneBellAndTheSamePromptOnACleared
     ScriptedConsole run = Choosing();
     const Frame& again = run.Steps(c.script).LastScreen();
     EXPECT_EQ(run.Bells(), 1) << c.prompt;
+    ExpectScreen(again, {{1, c.prompt}});
+  }
+}
+
+TEST_F(Conversions, TextThatIsNotANumberInFullIsRefusedWithOneBell) {
+  // Enter alone still enters 0; anything else must be a number, so a fraction
+  // typed where a decimal is asked for never shows as 0.
+  struct RefusalCase {
+    std::vector<std::string> script;  // ends with the refused entry
+    std::string prompt;
+  };
+  const std::vector<RefusalCase> cases = {
+      {{"5", "1", "1/150\r"}, "Enter Number of Grains:"},
+      {{"6", "5mg\r"}, "Enter Number of Milligrams:"},
+      {{"4", "1,5\r"}, "Enter Number of Kilograms:"},
+      {{"1", "abc\r"}, "Enter degrees Fahrenheit:"},
+      {{"2", " \r"}, "Enter degrees Celsius:"},
+      {{"3", "1.5.\r"}, "Enter Number of Pounds:"},
+  };
+  for (const RefusalCase& c : cases) {
+    ScriptedConsole run = Choosing();
+    const Frame& again = run.Steps(c.script).LastScreen();
+    EXPECT_EQ(run.Bells(), 1) << c.script.back();
     ExpectScreen(again, {{1, c.prompt}});
   }
 }
@@ -403,9 +432,9 @@ TEST_F(Conversions, AcceptedPoundsMoveTheHighlightToTheOunces) {
 }
 
 TEST_F(Conversions, PoundsCountedAsZeroShowJustTheZero) {
-  // Whatever was typed, the field is cleared before the 0 goes in, so "abc"
-  // does not leave "0bc"; "qq" is not the quit letter and counts as 0 too.
-  for (const std::string text : {"", "abc", "qq", "0.0", "-0"}) {
+  // Whatever zero was typed, the field is cleared before the 0 goes in, so
+  // "0.0" does not stay beside it.
+  for (const std::string text : {"", "0.0", "-0", "00"}) {
     ScriptedConsole run = Choosing("9");
     const Frame& screen = run.Line(text).LastScreen();
     EXPECT_EQ(RowText(screen, 6), RowOf({{22, " Pounds:"}, {32, "0"}})) << '"' << text << '"';
@@ -422,8 +451,16 @@ TEST_F(Conversions, PoundsOrOuncesRefusedInPlaceWithTheTypedTextErased) {
     std::string pounds;               // what the pounds field then shows
   };
   const std::vector<InPlaceCase> cases = {
-      {{"7.5\r"}, 6, ""},           {{"-1\r"}, 6, ""},          {{"7\r", "16\r"}, 9, "7"},
-      {{"7\r", "-0.01\r"}, 9, "7"}, {{"7\r", "100\r"}, 9, "7"},
+      {{"7.5\r"}, 6, ""},
+      {{"-1\r"}, 6, ""},
+      {{"7\r", "16\r"}, 9, "7"},
+      {{"7\r", "-0.01\r"}, 9, "7"},
+      {{"7\r", "100\r"}, 9, "7"},
+      // Text that is not a number, "qq" among it (not the quit letter), is
+      // refused rather than counted as 0.
+      {{"abc\r"}, 6, ""},
+      {{"qq\r"}, 6, ""},
+      {{"7\r", "8oz\r"}, 9, "7"},
   };
   for (const InPlaceCase& c : cases) {
     ScriptedConsole run = Choosing("9");

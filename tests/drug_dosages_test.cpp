@@ -178,14 +178,32 @@ TEST_F(DrugDosages, SolidDosages) {
         {5, kBlueRule},
         {7, "Number of Tablets to Give :  0.50"},
         {24, kPressAnyKey}}},
-      // 0.125 is exact, so a half rounded to even would show 0.12.
+      // The dose as typed; 0.125 tablets is exact, so a half rounded to even
+      // would show 0.12.
       {'2',
        ".125",
        "1",
-       {{1, "Dosage Ordered            :  0.13 Gm"},
+       {{1, "Dosage Ordered            :  0.125 Gm"},
         {3, "Each Tablet Contains      :  1.00 Gm"},
         {5, kBlueRule},
         {7, "Number of Tablets to Give :  0.13"},
+        {24, kPressAnyKey}}},
+      // Two decimals would show no tablets at all.
+      {'1',
+       "1",
+       "400",
+       {{1, "Dosage Ordered            :  1.00 Mg"},
+        {3, "Each Tablet Contains      :  400.00 Mg"},
+        {5, kBlueRule},
+        {7, "Number of Tablets to Give :  0.0025"},
+        {24, kPressAnyKey}}},
+      {'1',
+       "1.005",
+       "0.125",
+       {{1, "Dosage Ordered            :  1.005 Mg"},
+        {3, "Each Tablet Contains      :  0.125 Mg"},
+        {5, kBlueRule},
+        {7, "Number of Tablets to Give :  8.04"},
         {24, kPressAnyKey}}},
   };
   for (const auto& c : cases) {
@@ -411,7 +429,26 @@ TEST_F(DrugDosages, ChildrensDosages) {
        {"Height of Child    :  10000.0 cm or 3937.00 inches",
         "Weight of Child    :  1000.00 Kg or 2204.60 pounds",
         "Body Surface Area  :  107.490 square meters", "Usual Adult Dose   :  1 Mg",
-        "Child's Dose       :  1 Mg"}},
+        "Child's Dose       :  1.0 Mg"}},
+      // The adult dose as typed, and the child's with two significant digits,
+      // where no decimals would show 0 Mg for both.
+      {'2',
+       "120",
+       "22",
+       "0.25",
+       {"Height of Child    :  120.0 cm or 47.24 inches",
+        "Weight of Child    :  22.00 Kg or 48.50 pounds",
+        "Body Surface Area  :  0.860 square meters", "Usual Adult Dose   :  0.25 Mg",
+        "Child's Dose       :  0.12 Mg"}},
+      // Heights and weights as typed, in whichever units.
+      {'2',
+       "100.25",
+       "15.125",
+       "500",
+       {"Height of Child    :  100.25 cm or 39.47 inches",
+        "Weight of Child    :  15.125 Kg or 33.34 pounds",
+        "Body Surface Area  :  0.643 square meters", "Usual Adult Dose   :  500 Mg",
+        "Child's Dose       :  186 Mg"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.height + " / " + c.weight + " / " + c.adultDose);
@@ -478,15 +515,33 @@ TEST_F(DrugDosages, MgPerKgPerDayDosages) {
         {9, kBlueRule},
         {11, "Each Dose Will Be         :  91 Mg"},
         {24, kPressAnyKey}}},
-      // Each dose comes from the unrounded total 2.6: through the 3 shown it would
-      // be 1.5 and show 2.
+      // Amounts of one digit take a decimal: no decimals would show 3 and 1.
       {{"k", "1", "2.6", "2"},
        {{1, "Person's Weight           :  1.00 Kg or 2.20 pounds"},
         {3, "Dosage of Drug            :  2.6 Mg/Kg/Day"},
-        {5, "Total Mg Per Day          :  3"},
+        {5, "Total Mg Per Day          :  2.6"},
         {7, "Number of Doses Per Day   :  2"},
         {9, kBlueRule},
-        {11, "Each Dose Will Be         :  1 Mg"},
+        {11, "Each Dose Will Be         :  1.3 Mg"},
+        {24, kPressAnyKey}}},
+      // The dosage as typed, where one decimal would show 0.1, and the doses
+      // with two significant digits, where none would show 1 and 1.
+      {{"k", "10", "0.05", "1"},
+       {{1, "Person's Weight           :  10.00 Kg or 22.05 pounds"},
+        {3, "Dosage of Drug            :  0.05 Mg/Kg/Day"},
+        {5, "Total Mg Per Day          :  0.50"},
+        {7, "Number of Doses Per Day   :  1"},
+        {9, kBlueRule},
+        {11, "Each Dose Will Be         :  0.50 Mg"},
+        {24, kPressAnyKey}}},
+      // Halves: 2.5 and 1.25 take one decimal each, 1.25 going up to 1.3.
+      {{"k", "10", "0.25", "2"},
+       {{1, "Person's Weight           :  10.00 Kg or 22.05 pounds"},
+        {3, "Dosage of Drug            :  0.25 Mg/Kg/Day"},
+        {5, "Total Mg Per Day          :  2.5"},
+        {7, "Number of Doses Per Day   :  2"},
+        {9, kBlueRule},
+        {11, "Each Dose Will Be         :  1.3 Mg"},
         {24, kPressAnyKey}}},
       // The largest count kept in 16 bits is taken as it is.
       {{"k", "10", "32767", "32767"},

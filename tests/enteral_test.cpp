@@ -199,15 +199,17 @@ TEST_F(EnteralFeedings, CaloriesByFlowRate) {
         "Flow Rate                        :  50 ml/hr",
         "Volume Per 24 Hours              :  1200 ml", kDashes,
         "Calories Per 24 Hours            :  900"}},
-      // 3/16 ml/hr: 4.5 ml a day shows as 5, a half going up, yet the calories
-      // are worked from the 4.5 itself (2.25, not 2.5).
+      // 3/16 ml/hr: the rate shows as typed and 4.5 ml a day with its two
+      // significant digits, where no decimals would show 0 and 5; the calories
+      // (2.25, from the 4.5 itself) are counted whole.
       {'1',
        '4',
        '1',
        "0.1875",
        {"Calorie Content of Stock Liquid  :  1 cal/ml", "Strength                         :  1/2",
-        "Flow Rate                        :  0 ml/hr", "Volume Per 24 Hours              :  5 ml",
-        kDashes, "Calories Per 24 Hours            :  2"}},
+        "Flow Rate                        :  0.1875 ml/hr",
+        "Volume Per 24 Hours              :  4.5 ml", kDashes,
+        "Calories Per 24 Hours            :  2"}},
       // 3000000 ml a day at 2/3: two thirds would give 2000000.
       {'1',
        '3',

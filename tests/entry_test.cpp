@@ -166,6 +166,54 @@ TEST(FixedText, ValuesBeyondTheRealRangeShowAShortMarkerNotAnExponent) {
   }
 }
 
+TEST(DisplayRules, ATypedValueShowsAsTypedAndAnAmountWithTwoSignificantDigits) {
+  const struct {
+    Real value;
+    int decimals;
+    const char* typed;   // as a value the nurse typed
+    const char* amount;  // as an amount worked out
+  } cases[] = {
+      // The fixed decimals where they do.
+      {5, 1, "5.0", "5.0"},
+      {500, 2, "500.00", "500.00"},
+      {203, 0, "203", "203"},
+      {2, 2, "2.00", "2.00"},
+      {0, 2, "0.00", "0.00"},
+      {0, 0, "0", "0"},
+      // More decimals where they do not.
+      {0.05, 1, "0.05", "0.050"},
+      {2.25, 1, "2.25", "2.3"},
+      {1.005, 2, "1.005", "1.01"},
+      {250.5, 0, "250.5", "251"},
+      {0.124, 0, "0.124", "0.12"},
+      {0.5, 0, "0.5", "0.50"},
+      {0.0025, 2, "0.0025", "0.0025"},
+      {-0.0028, 2, "-0.0028", "-0.0028"},
+      // Halves at the place that gives the second significant digit go up.
+      {1.25, 0, "1.25", "1.3"},
+      {2.5, 0, "2.5", "2.5"},
+      {0.0125, 2, "0.0125", "0.013"},
+      {-0.0125, 2, "-0.0125", "-0.013"},
+      // Rounding may give the second digit by itself: 0.96 to 1.0, 0.095 to 0.10.
+      {0.96, 0, "0.96", "1.0"},
+      {0.095, 2, "0.095", "0.10"},
+      {9.5, 0, "9.5", "10"},
+      {1, 0, "1", "1.0"},
+      // To the display's 11 significant digits, and beyond its 11 decimals.
+      {1.23456789012345, 2, "1.2345678901", "1.23"},
+      {1e-20, 2, "0.00000000000000000001", "0.000000000000000000010"},
+      {1.0 / 3.0, 2, "0.33333333333", "0.33"},
+      // A value below the Real range is 0 to the program; one beyond it overflows.
+      {1e-40, 2, "0.00", "0.00"},
+      {1e39, 2, "Overflow", "Overflow"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.value << " with " << c.decimals << " decimals");
+    EXPECT_EQ(entry::TypedText(c.value, c.decimals), c.typed);
+    EXPECT_EQ(entry::AmountText(c.value, c.decimals), c.amount);
+  }
+}
+
 // Reads typed lines on the console: the keys are scripted.
 class EntryReading : public testing::Test {
  protected:

@@ -53,9 +53,9 @@ TEST_F(McgKgMinFlowRates, VolumePromptOnTwoRows) {
 TEST_F(McgKgMinFlowRates, DrugWeightPromptWithMilligramsHighlighted) {
   keys.Press(Char('k')).Lines({"70", "250.5"});
   const Frame& prompt = Run();
-  // The volume to no decimals, as typed it counts as 250.5.
-  ExpectScreen(prompt, {{1, kDrugPromptRow1}, {3, "the 251 ml of solution:"}});
-  EXPECT_EQ(prompt.cursorColumn, 25);
+  // The volume as typed, where no decimals would show 251.
+  ExpectScreen(prompt, {{1, kDrugPromptRow1}, {3, "the 250.5 ml of solution:"}});
+  EXPECT_EQ(prompt.cursorColumn, 27);
   EXPECT_EQ(prompt.cursorRow, 3);
   EXPECT_EQ(At(prompt, 26, 1), kWhiteOnBlack);
   for (int column = 27; column <= 38; ++column) EXPECT_EQ(At(prompt, column, 1), kWhiteOnMagenta);
@@ -141,13 +141,30 @@ TEST_F(McgKgMinFlowRates, Results) {
        {{3, "Weight of Drug in Solution :  0.5 Mg"},
         // 70 x 250 / 8.335 = 2099.58
         {11, "Flow Rate                  :  2100 Microdrops per Minute"}}},
-      {"a dose of 2.25 shows 2.3 and counts as 2.25",
+      {"a dose of 2.25 shows as typed, where one decimal would show 2.3",
        'k',
        "70",
        {"250", "50", "2.25"},
-       {{5, "Dosage Ordered             :  2.3 Mcg/Kg/Min"},
+       {{5, "Dosage Ordered             :  2.25 Mcg/Kg/Min"},
         // 39375 / 833.5 = 47.24; with 2.3 it would be 48.29
         {11, "Flow Rate                  :  47 Microdrops per Minute"}}},
+      // The figures as typed, where their fixed decimals would show 0.1 Mg and
+      // 0.0 Mcg/Kg/Min.
+      {"a small drug weight and dose",
+       'k',
+       "70",
+       {"250", "0.05", "0.04"},
+       {{1, "Volume of I.V. Solution    :  250 ml"},
+        {3, "Weight of Drug in Solution :  0.05 Mg"},
+        {5, "Dosage Ordered             :  0.04 Mcg/Kg/Min"},
+        {7, "Person's Weight            :  70.00 Kg or 154.32 pounds"},
+        // 0.04 x 70 x 250 / (0.05 x 16.67) = 839.83
+        {11, "Flow Rate                  :  840 Microdrops per Minute"}}},
+      {"a weight typed with three decimals shows them",
+       'k',
+       "70.125",
+       {"250", "200", "5"},
+       {{7, "Person's Weight            :  70.125 Kg or 154.60 pounds"}}},
       {"a weight in pounds is computed in kilograms",
        'p',
        "154",

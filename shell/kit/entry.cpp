@@ -185,11 +185,14 @@ Real AtRealPrecision(Real value) {
   return value < 0 ? -magnitude : magnitude;
 }
 
-std::string FixedText(Real value, int decimals) {
-  decimals = std::clamp(decimals, 0, kMaximumDecimals);
+namespace {
+
+// The fixed-point text with any number of decimals from 0 up: the value taken
+// to 11 significant digits, then rounded on the place below the last decimal,
+// a half going up in magnitude.
+std::string FixedPlaces(Real value, int decimals) {
   if (!std::isfinite(value) || std::fabs(value) > kRealMax) return std::string(kOverflowText);
 
-  // The value to 11 significant digits first.
   const SignificantDigits significant = ToSignificantDigits(std::fabs(value));
   const int exponent = significant.exponent;
   const auto digitAt = [&](int place) {
@@ -197,8 +200,7 @@ std::string FixedText(Real value, int decimals) {
     return (i >= 0 && i < kSignificantDigits) ? significant.digits[i] : '0';
   };
 
-  // Every place from the highest (at least the units) down to the last decimal,
-  // then rounded on the place below, a half going up in magnitude.
+  // Every place from the highest (at least the units) down to the last decimal.
   std::string digits;
   for (int place = std::max(exponent, 0); place >= -decimals; --place) digits += digitAt(place);
   if (digitAt(-decimals - 1) >= '5' && IncrementDigits(digits)) digits.insert(digits.begin(), '1');
@@ -209,6 +211,50 @@ std::string FixedText(Real value, int decimals) {
   text += integerPart;
   if (decimals > 0) text += "." + digits.substr(digits.size() - decimals);
   return text;
+}
+
+// Whether a value shows with fixed decimals whatever the rule: 0, a value
+// below the Real range (0 to the program), and one beyond it (overflow).
+bool ShowsFixed(Real value) {
+  const Real magnitude = std::fabs(value);
+  return !std::isfinite(value) || magnitude < kRealMin || magnitude > kRealMax;
+}
+
+// The digits a fixed-point text shows from its first one that is not 0.
+int SignificantDigitsShown(std::string_view text) {
+  const auto first = text.find_first_of("123456789");
+  if (first == std::string_view::npos) return 0;
+  return static_cast<int>(std::count_if(text.begin() + static_cast<std::ptrdiff_t>(first),
+                                        text.end(), [](char c) { return c >= '0' && c <= '9'; }));
+}
+
+}  // namespace
+
+std::string FixedText(Real value, int decimals) {
+  return FixedPlaces(value, std::clamp(decimals, 0, kMaximumDecimals));
+}
+
+std::string TypedText(Real value, int decimals) {
+  decimals = std::max(decimals, 0);
+  if (ShowsFixed(value)) return FixedText(value, decimals);
+  // The place of the last digit, of the 11, that is not 0.
+  const SignificantDigits significant = ToSignificantDigits(std::fabs(value));
+  const auto last = significant.digits.find_last_not_of('0');
+  const int lastPlace = significant.exponent - static_cast<int>(last);
+  return FixedPlaces(value, std::max(decimals, -lastPlace));
+}
+
+std::string AmountText(Real value, int decimals) {
+  decimals = std::max(decimals, 0);
+  std::string text = FixedText(value, decimals);
+  if (ShowsFixed(value) || SignificantDigitsShown(text) >= 2) return text;
+  // Showing the first significant digit takes -exponent decimals; rounding
+  // may carry it a place up (0.96 to 1.0), so at most two more steps are tried.
+  const int exponent = ToSignificantDigits(std::fabs(value)).exponent;
+  for (int places = std::max(decimals + 1, -exponent);; ++places) {
+    text = FixedPlaces(value, places);
+    if (SignificantDigitsShown(text) >= 2) return text;
+  }
 }
 
 void WriteReal(Real value, int width, int decimals) {
@@ -272,6 +318,16 @@ Reading ReadWith(Reader reader) {
       answer.text = EntryText();
       answer.value = ParseReal(answer.text).value;
       break;
+    case Reader::kEntryLineExact: {
+      ReadNumberEntry();
+      answer.text = EntryText();
+      const ParsedReal parsed = ParseReal(answer.text);
+      answer.value = parsed.value;
+      // Where 0 is a value like any other, a text that is not a number (1/150,
+      // 5mg, 1,5) is refused rather than taken as the 0 it would count as.
+      reading.readable = answer.text.empty() || parsed.isNumber;
+      break;
+    }
     case Reader::kEntryLineWhole:
       ReadNumberEntry();
       answer.text = EntryText();

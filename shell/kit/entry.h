@@ -53,6 +53,17 @@ Real AtRealPrecision(Real value);
 // taken to 11 significant digits, then rounded to the decimals, a half going
 // away from zero; "-" for any negative value, also one that rounds to zero.
 std::string FixedText(Real value, int decimals);
+// The two display rules of the result screens, each starting from the fixed
+// decimals of the figure's place and taking more only where they are needed:
+// - a value the nurse typed shows as typed, to the display's 11 significant
+//   digits: 0.05 with 1 decimal shows 0.05, and 5 shows 5.0;
+// - an amount worked out (a dose, a volume, a rate to set, a conversion) that
+//   is not 0 shows at least two significant digits: 0.124 with 0 decimals
+//   shows 0.12, 1.25 shows 1.3, and 203 stays 203.
+// A value too small for a Real (below kRealMin) is 0 to the program, and shows
+// with the fixed decimals.
+std::string TypedText(Real value, int decimals);
+std::string AmountText(Real value, int decimals);
 // The fixed-point text, with spaces in front when it is narrower than `width`.
 void WriteReal(Real value, int width, int decimals);
 
@@ -81,6 +92,7 @@ void Refuse(Signal signal);
 // How a prompt reads its value.
 enum class Reader {
   kEntryLine,       // ReadNumberEntry and ParseReal: text that is not a number is 0
+  kEntryLineExact,  // ReadNumberEntry and ParseReal: Enter alone is 0, other text must be a number
   kEntryLineWhole,  // ReadNumberEntry and ParseInteger: text that is not a whole number is 0
   kDirectReal,      // ReadReal: a run that is not a number in full is refused
   kDirectInteger,   // ReadInteger: a run that is not a whole number in full is refused

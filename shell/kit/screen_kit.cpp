@@ -110,11 +110,16 @@ void Beep() {
   console::StopTone();
 }
 
-namespace {
-
 std::string FigureText(const Figure& figure) {
+  switch (figure.shown) {
+    case Shown::kAsTyped: return entry::TypedText(figure.value, figure.decimals);
+    case Shown::kAmount: return entry::AmountText(figure.value, figure.decimals);
+    case Shown::kFixed: break;
+  }
   return entry::FixedText(figure.value, figure.decimals);
 }
+
+namespace {
 
 int LabelWidth(std::initializer_list<ResultLine> lines, int atLeast) {
   int width = atLeast;

@@ -137,11 +137,29 @@ void ZeroCorrectOrQuitBar();
 // The error signal of the enteral feedings: a 220 hertz tone for 200 ms.
 void Beep();
 
-// A number of a result screen, shown with a fixed number of decimals.
+// How a figure of a result screen takes its decimals.
+enum class Shown {
+  kFixed,    // exactly its decimals: counts and whole figures
+  kAsTyped,  // a value the nurse typed: more decimals where they show it as typed
+  kAmount,   // an amount to give, set or convert: more where needed for two significant digits
+};
+
+// A number of a result screen, shown with its decimals by its rule.
 struct Figure {
   entry::Real value = 0;
   int decimals = 0;
+  Shown shown = Shown::kFixed;
 };
+// The figures by their rules: a value typed, an amount worked out, a count.
+constexpr Figure Typed(entry::Real value, int decimals) {
+  return {value, decimals, Shown::kAsTyped};
+}
+constexpr Figure Amount(entry::Real value, int decimals) {
+  return {value, decimals, Shown::kAmount};
+}
+constexpr Figure Count(entry::Real value) { return {value, 0, Shown::kFixed}; }
+// The figure's text, as a result screen or a prompt shows it.
+std::string FigureText(const Figure& figure);
 // Two figures that give one quantity in two units: "70.00 Kg or 154.32", the
 // second unit being the line's own.
 struct TwoFigures {
