@@ -5,7 +5,8 @@
 // away from zero; "-" for any negative value; beyond the Real range the
 // overflow text. The shape of every text is checked on its own as well: an
 // optional "-", an integer part without leading zeros, and exactly the
-// decimals after a point.
+// decimals after a point. The two display rules built on it (a typed value
+// shown as typed, an amount with two significant digits) are checked as well.
 //
 // The input is a byte for the decimals, a byte for how the value is made and
 // eight bytes for the value:
@@ -189,6 +190,52 @@ void CheckShownAsTyped(std::uint64_t whole, int scale, double value) {
   Check(entry::FixedText(value, scale) == typed);
 }
 
+int DecimalsOf(std::string_view text) {
+  const std::size_t point = text.find('.');
+  return point == std::string_view::npos ? 0 : static_cast<int>(text.size() - point - 1);
+}
+
+int SignificantDigitsOf(std::string_view text) {
+  const std::size_t first = text.find_first_of("123456789");
+  if (first == std::string_view::npos) return 0;
+  return static_cast<int>(std::count_if(text.begin() + static_cast<std::ptrdiff_t>(first),
+                                        text.end(), [](char c) { return c >= '0' && c <= '9'; }));
+}
+
+// The two display rules on top of the fixed decimals. An amount worked out
+// that is not 0 to the program shows at least two significant digits, with
+// the fewest decimals from `decimals` up that give them; a typed value shows
+// with the fewest decimals from `decimals` up that give back its 11
+// significant digits. Within 11 decimals either text is the fixed-point text
+// with its own decimals.
+void CheckDisplayRules(double value, int decimals) {
+  const int fixed = std::clamp(decimals, 0, 11);
+  const bool inRange = std::isfinite(value) && std::fabs(value) <= entry::kRealMax;
+  const bool zero = std::fabs(value) < entry::kRealMin;
+
+  const std::string amount = entry::AmountText(value, decimals);
+  if (!inRange || zero) {
+    Check(amount == entry::FixedText(value, decimals));
+  } else {
+    const int shown = DecimalsOf(amount);
+    Check(shown >= fixed);
+    Check(SignificantDigitsOf(amount) >= 2);
+    if (shown > fixed) Check(SignificantDigitsOf(entry::FixedText(value, shown - 1)) < 2);
+    if (shown <= 11) Check(amount == ExpectedText(value, shown));
+  }
+
+  const std::string typed = entry::TypedText(value, decimals);
+  if (!inRange || zero) {
+    Check(typed == entry::FixedText(value, decimals));
+  } else {
+    const int shown = DecimalsOf(typed);
+    Check(shown >= fixed);
+    const entry::ParsedReal back = entry::ParseReal(typed);
+    Check(back.isNumber && entry::AtRealPrecision(back.value) == entry::AtRealPrecision(value));
+    if (shown > fixed && shown <= 11) Check(typed == ExpectedText(value, shown));
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -222,5 +269,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text = entry::FixedText(value, decimals);
   CheckShape(text, value, decimals);
   Check(text == ExpectedText(value, decimals));
+  CheckDisplayRules(value, decimals);
   return 0;
 }
