@@ -8,6 +8,7 @@
 #include "modules/modules.h"
 #include "shell/kit/console.h"
 #include "shell/kit/entry.h"
+#include "shell/kit/numbers.h"
 #include "shell/kit/screen_kit.h"
 
 namespace body_weight {
@@ -80,7 +81,7 @@ constexpr Sex kFemale = {'F', "Female", kWomen};
 constexpr std::array<const Sex*, 2> kSexes = {&kMale, &kFemale};
 
 // The prompt bar names the keys, so the lines draw nothing.
-constexpr std::array<kit::Choice<const Sex*>, 2> kSexChoices = {{
+constexpr std::array<entry::Choice<const Sex*>, 2> kSexChoices = {{
     {"Mm", 0, 0, "", &kMale},
     {"Ff", 0, 0, "", &kFemale},
 }};
@@ -120,7 +121,7 @@ const Sex& AskSex() {
   console::ClearScreen();
   kit::ShowPromptBar("[ Press <M> or <F> ]");
   kit::WriteAt(1, 1, "What is Person's Sex? ");
-  return *kit::Choose(kSexChoices);
+  return *entry::Choose(kSexChoices);
 }
 
 // A whole number kept in 16 bits: the bound refuses 0 and below, and anything
@@ -154,7 +155,7 @@ void RunDesirableBodyWeight() {
   const WeightRow& row = sex.rows[static_cast<std::size_t>(height - sex.rows.front().height)];
   kit::ShowResult({
       ResultLine{"Sex", sex.text},
-      ResultLine{"Height", kit::Count(static_cast<entry::Real>(height)), "inches"},
+      ResultLine{"Height", kit::Count(static_cast<numbers::Real>(height)), "inches"},
       kit::BlueRule(),
       ResultLine{"Average Ideal Body Weight", row.average, "pounds"},
       ResultLine{"Desirable Weight Range", row.range, "pounds"},

@@ -10,13 +10,14 @@
 #include "modules/unit_factors.h"
 #include "shell/kit/console.h"
 #include "shell/kit/entry.h"
+#include "shell/kit/numbers.h"
 #include "shell/kit/screen_kit.h"
 
 namespace conversions {
 namespace {
 
 namespace kit = screen_kit;
-using entry::Real;
+using numbers::Real;
 using screen_kit::ClearFrom;
 using screen_kit::WriteAt;
 
@@ -148,7 +149,7 @@ void Convert() {
 
 // Grains to milligrams, the grains written as a decimal or as a fraction 1/N.
 enum class GrainForm { kDecimal, kFraction };
-constexpr std::array<kit::Choice<GrainForm>, 2> kGrainForms = {{
+constexpr std::array<entry::Choice<GrainForm>, 2> kGrainForms = {{
     {"1", 8, 3, "<1>  Straight Decimal [ e.g., gr 5  or  gr 0.25 ]", GrainForm::kDecimal},
     {"2", 8, 5, "<2>  Fractional Grain [ e.g., gr 1/150 ]", GrainForm::kFraction},
 }};
@@ -186,7 +187,7 @@ std::int16_t AskDenominator() {
 
 void ConvertGrains() {
   WriteAt(1, 1, "Choose Form in which Dosage is Written:");
-  const GrainForm form = kit::Choose(kGrainForms, kit::kUnderChoiceBar);
+  const GrainForm form = entry::Choose(kGrainForms, entry::kUnderChoiceBar);
   console::ClearScreen();
 
   std::string line;
@@ -261,7 +262,7 @@ void ConvertPoundsAndOunces() {
 }
 
 // The menu. Each line's key is the digit in its brackets.
-constexpr std::array<kit::Choice<void (*)()>, 10> kMenu = {{
+constexpr std::array<entry::Choice<void (*)()>, 10> kMenu = {{
     {"1", 20, 4, "<1>  FAHRENHEIT  to  CELSIUS", Convert<kFromFahrenheit>},
     {"2", 20, 6, "<2>  CELSIUS  to  FAHRENHEIT", Convert<kFromCelsius>},
     {"3", 20, 8, "<3>  POUNDS  to  KILOGRAMS", Convert<kFromPounds>},
@@ -287,7 +288,7 @@ void DrawConversionsMenu() {
 [[noreturn]] void ShowConversions() {
   for (;;) {
     DrawConversionsMenu();
-    const auto conversion = kit::ChooseOrNone(kMenu, kit::kUnderChoiceOrMainMenuBar);
+    const auto conversion = entry::ChooseOrNone(kMenu, entry::kUnderChoiceOrMainMenuBar);
     // Leaving goes to the main menu wherever the conversions were opened from,
     // the drug dosages menu included, so it takes the way of a quit.
     if (!conversion) throw entry::QuitToMainMenu{};

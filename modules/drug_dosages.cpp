@@ -8,6 +8,7 @@
 #include "modules/unit_factors.h"
 #include "shell/kit/console.h"
 #include "shell/kit/entry.h"
+#include "shell/kit/numbers.h"
 #include "shell/kit/screen_kit.h"
 
 namespace drug_dosages {
@@ -15,10 +16,10 @@ namespace {
 
 namespace kit = screen_kit;
 namespace glyph = screen_kit::glyph;
+using entry::Choice;
 using entry::Reader;
-using entry::Real;
+using numbers::Real;
 using screen_kit::Amount;
-using screen_kit::Choice;
 using screen_kit::Count;
 using screen_kit::ResultLine;
 using screen_kit::TwoFigures;
@@ -69,7 +70,7 @@ constexpr std::array<Choice<const char*>, 4> kDoseUnits = {{
 const std::string& ChooseDoseUnit(const char* heading) {
   console::ClearScreen();
   WriteAt(1, 1, heading);
-  kit::DoseUnit() = kit::Choose(kDoseUnits, kit::kUnderChoiceBar);
+  kit::DoseUnit() = entry::Choose(kDoseUnits, entry::kUnderChoiceBar);
   return kit::DoseUnit();
 }
 
@@ -82,10 +83,10 @@ struct InfoPanel {
 
 template <typename Menu>
 auto ChooseWithMoreInfo(const Menu& menu, const InfoPanel& panel) {
-  kit::WriteChoices(menu);
+  entry::WriteChoices(menu);
   kit::ShowPromptBar("[ Press Key of Choice or <M> for <M>ore Info ]");
-  const std::uint8_t key = entry::ReadChoice(kit::KeysOf(menu) + "Mm");
-  if (key != 'M' && key != 'm') return kit::FindChoice(menu, key)->value;
+  const std::uint8_t key = entry::ReadChoice(entry::KeysOf(menu) + "Mm");
+  if (key != 'M' && key != 'm') return entry::FindChoice(menu, key)->value;
 
   console::MoveCursor(1, panel.firstRuleRow);
   kit::WriteBlueRuleLine();
@@ -95,7 +96,7 @@ auto ChooseWithMoreInfo(const Menu& menu, const InfoPanel& panel) {
     console::EndLine();
   }
   kit::WriteBlueRuleLine();
-  return kit::Choose(menu, kit::kUnderChoiceBar);
+  return entry::Choose(menu, entry::kUnderChoiceBar);
 }
 
 // Solid and liquid dosages.
@@ -323,7 +324,7 @@ constexpr std::array<Choice<WeightUnit>, 2> kWeightUnits = {{
 void ShowDosageMenu() {
   for (;;) {
     DrawDosageMenu();
-    const auto calculation = kit::ChooseOrNone(kMenu, kit::kUnderChoiceOrMainMenuBar);
+    const auto calculation = entry::ChooseOrNone(kMenu, entry::kUnderChoiceOrMainMenuBar);
     if (!calculation) return;
     console::ClearScreen();
     (*calculation)();
@@ -334,7 +335,7 @@ PatientWeight EnterPatientWeight() {
   console::ClearScreen();
   WriteAt(1, 1, "Is Patient's Weight in <K>ilograms or <P>ounds?");
   PatientWeight weight;
-  if (kit::Choose(kWeightUnits, kit::kUnderChoiceBar) == WeightUnit::kKilograms) {
+  if (entry::Choose(kWeightUnits, entry::kUnderChoiceBar) == WeightUnit::kKilograms) {
     weight.kilograms =
         entry::AskValue("Enter Patient's Weight in Kilograms: ", Reader::kDirectReal);
     weight.pounds = weight.kilograms * kPoundsPerKilogram;

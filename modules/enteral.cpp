@@ -8,6 +8,7 @@
 #include "modules/modules.h"
 #include "shell/kit/console.h"
 #include "shell/kit/entry.h"
+#include "shell/kit/numbers.h"
 #include "shell/kit/screen_kit.h"
 
 namespace enteral {
@@ -15,9 +16,9 @@ namespace {
 
 namespace kit = screen_kit;
 namespace glyph = screen_kit::glyph;
-using entry::Real;
 using entry::Signal;
 using kit::ResultLine;
+using numbers::Real;
 
 constexpr Real kHoursPerDay = 24;
 
@@ -27,7 +28,7 @@ struct Category {
   const char* text;
 };
 
-constexpr std::array<kit::Choice<Category>, 3> kCategories = {{
+constexpr std::array<entry::Choice<Category>, 3> kCategories = {{
     {"1", 7, 4, "<1>  Any Liquid in which 1 ml = 1 calorie", {1, "1"}},
     {"2", 7, 8, "<2>  Any Liquid in which 1 ml = 1.25 calories", {1.25, "1.25"}},
     {"3", 7, 11, "<3>  Any Liquid in which 1 ml = 1.5 calories", {1.5, "1.5"}},
@@ -49,7 +50,7 @@ struct Strength {
 };
 
 // The 2/3 factor is the decimal 0.666667 as written, not two thirds.
-constexpr std::array<kit::Choice<Strength>, 5> kStrengths = {{
+constexpr std::array<entry::Choice<Strength>, 5> kStrengths = {{
     {"1", 7, 4, "<1>  Full Strength", {1, "Full", nullptr}},
     {"2", 7, 6, "<2>  3/4  Strength", {0.75, "3/4", "80"}},
     {"3", 7, 8, "<3>  2/3  Strength", {0.666667, "2/3", "120"}},
@@ -59,7 +60,7 @@ constexpr std::array<kit::Choice<Strength>, 5> kStrengths = {{
 
 // How the calories are worked out, or the way back to the main menu.
 enum class Method { kFlowRate, kVolume, kQuit };
-constexpr std::array<kit::Choice<Method>, 3> kMethods = {{
+constexpr std::array<entry::Choice<Method>, 3> kMethods = {{
     {"1", 7, 4, "<1>  Using FLOW RATE in Milliliters Per Hour (ml/hr)", Method::kFlowRate},
     {"2", 7, 6, "<2>  Using SPECIFIC VOLUME in Milliliters    (ml)", Method::kVolume},
     {"Qq", 0, 0, "", Method::kQuit},  // named on the prompt bar
@@ -78,18 +79,18 @@ void ReturnToMainMenuBar() {
   console::GetKey();
 }
 
-constexpr kit::MenuLayout kChoiceBar{.bar = kChoiceBarText, .signal = Signal::kBeep};
+constexpr entry::MenuLayout kChoiceBar{.bar = kChoiceBarText, .signal = Signal::kBeep};
 
 Category ChooseCategory() {
   kit::WriteAt(1, 1, "Choose Category of Supplemental / Tube Feeding:");
   kit::WriteTexts(kCategoryExamples);
-  return kit::Choose(kCategories, kChoiceBar);
+  return entry::Choose(kCategories, kChoiceBar);
 }
 
 Strength ChooseStrength() {
   console::ClearScreen();
   kit::WriteAt(1, 1, "Indicate Desired Concentration of Supplement / Feeding:");
-  return kit::Choose(kStrengths, kChoiceBar);
+  return entry::Choose(kStrengths, kChoiceBar);
 }
 
 // For every strength but full, the water to add, in white on red between two
@@ -113,8 +114,8 @@ int ShowPreparation(const Strength& strength) {
 // The method menu, its first row on `top`; Q goes back to the main menu.
 Method ChooseMethod(int top) {
   kit::WriteAt(1, top, "To calculate CALORIES in this mixed solution:");
-  const Method method =
-      kit::Choose(kMethods, {.bar = kMethodBarText, .signal = Signal::kBeep, .rowsDown = top - 1});
+  const Method method = entry::Choose(
+      kMethods, {.bar = kMethodBarText, .signal = Signal::kBeep, .rowsDown = top - 1});
   if (method == Method::kQuit) throw entry::QuitToMainMenu{};
   return method;
 }

@@ -8,6 +8,7 @@
 #include "modules/modules.h"
 #include "shell/kit/console.h"
 #include "shell/kit/entry.h"
+#include "shell/kit/numbers.h"
 #include "shell/kit/screen_kit.h"
 
 namespace intake_output {
@@ -16,7 +17,7 @@ namespace {
 namespace kit = screen_kit;
 namespace glyph = screen_kit::glyph;
 namespace colour = screen_kit::colour;
-using entry::Real;
+using numbers::Real;
 using screen_kit::ClearFrom;
 using screen_kit::WriteAt;
 
@@ -122,7 +123,7 @@ void CorrectVolumes(const FluidSheet& sheet, int offered);
 
 // The items a correction offers, each chosen by its digit, which stands before
 // its label.
-constexpr std::array<kit::Choice<int>, kMaximumItems> kItemNumbers = {{
+constexpr std::array<entry::Choice<int>, kMaximumItems> kItemNumbers = {{
     {"1", kItemNumberColumn, ItemRow(1), "1.", 1},
     {"2", kItemNumberColumn, ItemRow(2), "2.", 2},
     {"3", kItemNumberColumn, ItemRow(3), "3.", 3},
@@ -174,7 +175,7 @@ void EnterVolume(const FluidSheet& sheet, int item) {
     ClearFrom(kEntryColumn, row);
     if (item == 1) kit::ZeroCorrectOrQuitBar();
     console::MoveCursor(kValueColumn, row);
-    entry::WriteReal(answer.value, kFieldWidth, 0);
+    screen_kit::WriteReal(answer.value, kFieldWidth, 0);
     WriteAt(kLabelColumn, row, label);
     return;
   }
@@ -187,8 +188,8 @@ void CorrectVolumes(const FluidSheet& sheet, int offered) {
   int chosen = 1;
   if (offered > 1) {
     console::DiscardWaitingKeys();  // a key typed before the question is no answer to it
-    chosen = kit::Choose(std::span(kItemNumbers).first(static_cast<std::size_t>(offered)),
-                         {.bar = "[ Press Number of Item to Correct ]"});
+    chosen = entry::Choose(std::span(kItemNumbers).first(static_cast<std::size_t>(offered)),
+                           {.bar = "[ Press Number of Item to Correct ]"});
     for (int row = ItemRow(1); row <= ItemRow(sheet.itemCount); ++row) {
       WriteAt(kItemNumberColumn, row, "  ");
     }
@@ -207,14 +208,14 @@ void ShowSubtotal(const FluidSheet& sheet) {
     for (int item = 0; item < sheet.itemCount; ++item) sum += tally.volumes[item];
     // At the precision of a Real, so that sheets of equal typed volumes give
     // equal sub-totals and a balance of exactly 0.
-    tally.subtotal = entry::AtRealPrecision(sum);
+    tally.subtotal = numbers::AtRealPrecision(sum);
 
     kit::WhiteOnBlack();
     WriteAt(kLabelColumn, row, sheet.subtotalLabel);
     // A fresh sum after a correction may be narrower than the one it replaces.
     ClearFrom(kValueColumn, row);
     sheet.scheme();
-    entry::WriteReal(tally.subtotal, kFieldWidth, 0);
+    screen_kit::WriteReal(tally.subtotal, kFieldWidth, 0);
     kit::WhiteOnBlack();
 
     kit::ShowPromptBar(sheet.promptFirstPart);
@@ -247,7 +248,7 @@ void EnterSheet(const FluidSheet& sheet) {
 
 // The summary: sub-totals, the fluid balance, and the considerations.
 
-void WriteNumber(Real value) { entry::WriteReal(value, 6, 0); }
+void WriteNumber(Real value) { screen_kit::WriteReal(value, 6, 0); }
 
 void DrawSummaryFrame() {
   kit::WhiteOnBlack();
@@ -337,7 +338,7 @@ void ShowSummary() {
   const Real bloodLoss = output.volumes[5];
   // The balance too, at the precision of a Real: a deficit as small as a volume
   // can be typed still counts, the binary digits beyond that precision do not.
-  const Real balance = entry::AtRealPrecision(intake.subtotal - output.subtotal);
+  const Real balance = numbers::AtRealPrecision(intake.subtotal - output.subtotal);
   const Real bloodNet = blood - bloodLoss;
   const Real ngNet = ngIrrigant - ngDrainage;
   const Real bladderNet = bladderIrrigant - urine;

@@ -8,13 +8,14 @@
 #include "modules/modules.h"
 #include "shell/kit/console.h"
 #include "shell/kit/entry.h"
+#include "shell/kit/numbers.h"
 #include "shell/kit/screen_kit.h"
 
 namespace iv_mcg_kg_min {
 namespace {
 
 namespace kit = screen_kit;
-using entry::Real;
+using numbers::Real;
 using screen_kit::WriteAt;
 
 // Micrograms per milligram over minutes per hour, 1000 / 60 written to two
@@ -68,7 +69,7 @@ void RunMcgKgMinFlowRates() {
   // the nearest whole microdrop, a half going up. The rate is first taken at
   // the precision of a Real: a quotient that is a half in decimals can fall
   // short of it in binary (0.3 x 16.67 x 250 / (6 x 16.67) gives 12.499...98).
-  const Real shownMicrodropRate = entry::WholePart(entry::AtRealPrecision(microdropRate) + 0.5);
+  const Real shownMicrodropRate = numbers::WholePart(numbers::AtRealPrecision(microdropRate) + 0.5);
 
   using kit::Typed;
   kit::ShowResult({

@@ -8,6 +8,7 @@
 #include "modules/modules.h"
 #include "shell/kit/console.h"
 #include "shell/kit/entry.h"
+#include "shell/kit/numbers.h"
 #include "shell/kit/screen_kit.h"
 
 namespace iv_standard {
@@ -15,7 +16,7 @@ namespace {
 
 namespace kit = screen_kit;
 using entry::Reader;
-using entry::Real;
+using numbers::Real;
 using screen_kit::WriteAt;
 
 constexpr Real kMinutesPerHour = 60;
@@ -24,7 +25,7 @@ constexpr std::size_t kUnitNameLength = 9;
 // determined screen's longest label.
 constexpr kit::ResultLayout kResultLayout{.labelWidth = 28};
 
-using kit::Choice;
+using entry::Choice;
 using kit::NoteRow;
 
 enum class FlowRateType { kVolumeDetermined, kWeightDetermined };
@@ -78,13 +79,13 @@ FlowRateType ChooseType() {
   console::ClearScreen();
   WriteAt(1, 1, "Choose Type of FLOW RATE:");
   kit::WriteNotes(kTypeNoteColumn, kTypeNotes);
-  return kit::Choose(kTypeChoices, kit::kUnderChoiceBar);
+  return entry::Choose(kTypeChoices, entry::kUnderChoiceBar);
 }
 
 Real ChooseVolume() {
   console::ClearScreen();
   WriteAt(1, 1, "What is the VOLUME of I.V. fluid in milliliters?");
-  const Real volume = kit::Choose(kVolumeChoices, kit::kUnderChoiceBar);
+  const Real volume = entry::Choose(kVolumeChoices, entry::kUnderChoiceBar);
   if (volume > 0) return volume;
   return entry::AskValue("Enter VOLUME of I.V. fluid in ml: ", Reader::kDirectReal);
 }
@@ -93,7 +94,7 @@ void ChooseUnit() {
   console::ClearScreen();
   WriteAt(1, 1, "Choose the UNIT OF WEIGHT of the additive:");
   WriteAt(13, 8, "(for insulin, penicillin, heparin, etc.)");
-  const std::string_view unit = kit::Choose(kUnitChoices, kit::kUnderChoiceBar);
+  const std::string_view unit = entry::Choose(kUnitChoices, entry::kUnderChoiceBar);
   if (!unit.empty()) {
     kit::DoseUnit() = unit;
     return;
@@ -109,7 +110,7 @@ Real ChooseDropFactor() {
   console::DimForeground();
   kit::WriteNotes(kDropFactorNoteColumn, kDropFactorNotes);
   console::BrightenForeground();
-  const Real dropFactor = kit::Choose(kDropFactorChoices, kit::kUnderChoiceBar);
+  const Real dropFactor = entry::Choose(kDropFactorChoices, entry::kUnderChoiceBar);
   if (dropFactor > 0) return dropFactor;
   return entry::AskValue("Enter the DROP FACTOR of your I.V. set: ", Reader::kDirectReal);
 }

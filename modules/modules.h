@@ -19,8 +19,8 @@ void ShowDosageMenu();
 
 // A patient's weight, typed in one unit and converted to the other.
 struct PatientWeight {
-  entry::Real kilograms = 0;
-  entry::Real pounds = 0;
+  numbers::Real kilograms = 0;
+  numbers::Real pounds = 0;
   bool typedInPounds = false;  // which of the two the nurse typed, shown as typed
 };
 // Asks whether the weight is in kilograms or pounds, reads it and gives it in

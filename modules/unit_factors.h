@@ -3,13 +3,13 @@
 // so 2.2046 is not the reciprocal of 0.4535924, nor 0.3937 that of 2.54.
 #pragma once
 
-#include "shell/kit/entry.h"
+#include "shell/kit/numbers.h"
 
 namespace unit_factors {
 
-inline constexpr entry::Real kKilogramsPerPound = 0.4535924;
-inline constexpr entry::Real kPoundsPerKilogram = 2.2046;
-inline constexpr entry::Real kCentimetersPerInch = 2.54;
-inline constexpr entry::Real kInchesPerCentimeter = 0.3937;
+inline constexpr numbers::Real kKilogramsPerPound = 0.4535924;
+inline constexpr numbers::Real kPoundsPerKilogram = 2.2046;
+inline constexpr numbers::Real kCentimetersPerInch = 2.54;
+inline constexpr numbers::Real kInchesPerCentimeter = 0.3937;
 
 }  // namespace unit_factors

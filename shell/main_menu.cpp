@@ -22,7 +22,7 @@ constexpr int kTitleBoxWidth = 28;
 
 // The modules, each run by its digit key. Adding a module is one line here.
 using Module = void (*)();
-constexpr std::array<kit::Choice<Module>, 8> kModules = {{
+constexpr std::array<entry::Choice<Module>, 8> kModules = {{
     {"1", 9, 14, "<1>  Tally Intake & Output", intake_output::RunPatientCycle},
     {"2", 9, 16, "<2>  Drug Dosages", drug_dosages::ShowDosageMenu},
     {"3", 9, 18, "<3>  I.V. Flow Rates (Standard)", iv_standard::RunStandardFlowRates},
@@ -63,7 +63,7 @@ void DrawChoices() {
   kit::YellowOnBlue();
   const std::string block(63, ' ');
   for (int row = 14; row <= 20; ++row) WriteAt(9, row, block);
-  kit::WriteChoices(kModules);
+  entry::WriteChoices(kModules);
   kit::WhiteOnRed();
   WriteAt(9, 22, block);
   WriteAt(11, 22, "             Utilities for Clinical Nurses                 ");
@@ -115,7 +115,7 @@ int RunProgram(console::Device& device) {
           LeaveProgram();
           return 0;
         }
-      } else if (const auto* choice = kit::FindChoice(kModules, key.code)) {
+      } else if (const auto* choice = entry::FindChoice(kModules, key.code)) {
         console::SetMainMenuWaiting(false);
         RunModule(choice->value);
         break;

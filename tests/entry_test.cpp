@@ -12,13 +12,14 @@
 
 #include "scripted_console.h"
 #include "shell/kit/console.h"
+#include "shell/kit/numbers.h"
 #include "shell/kit/screen_kit.h"
 
 namespace {
 
-using entry::ParseInteger;
-using entry::ParseReal;
-using entry::Real;
+using numbers::ParseInteger;
+using numbers::ParseReal;
+using numbers::Real;
 
 struct RealCase {
   const char* text;
@@ -66,7 +67,7 @@ TEST(ParseReal, AcceptsTheNumberFormsAndNothingElse) {
   };
   for (const RealCase& c : cases) {
     SCOPED_TRACE(std::string("text \"") + c.text + "\"");
-    const entry::ParsedReal parsed = ParseReal(c.text);
+    const numbers::ParsedReal parsed = ParseReal(c.text);
     EXPECT_EQ(parsed.isNumber, c.isNumber);
     EXPECT_DOUBLE_EQ(parsed.value, c.value);
   }
@@ -106,17 +107,17 @@ TEST(ParseInteger, AcceptsDecimalAndHexadecimalIn32Bits) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("text \"") + c.text + "\"");
-    const entry::ParsedInteger parsed = ParseInteger(c.text);
+    const numbers::ParsedInteger parsed = ParseInteger(c.text);
     EXPECT_EQ(parsed.isNumber, c.isNumber);
     EXPECT_EQ(parsed.value, c.value);
   }
 }
 
 TEST(WholePart, DropsTheFractionTowardZero) {
-  EXPECT_EQ(entry::WholePart(2.7), 2);
-  EXPECT_EQ(entry::WholePart(-2.7), -2);
-  EXPECT_EQ(entry::WholePart(0.99), 0);
-  EXPECT_EQ(entry::WholePart(-0.99), 0);
+  EXPECT_EQ(numbers::WholePart(2.7), 2);
+  EXPECT_EQ(numbers::WholePart(-2.7), -2);
+  EXPECT_EQ(numbers::WholePart(0.99), 0);
+  EXPECT_EQ(numbers::WholePart(-0.99), 0);
 }
 
 TEST(FixedText, RoundsAsAUserExpects) {
@@ -155,14 +156,14 @@ TEST(FixedText, RoundsAsAUserExpects) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.value << " with " << c.decimals << " decimals");
-    EXPECT_EQ(entry::FixedText(c.value, c.decimals), c.text);
+    EXPECT_EQ(numbers::FixedText(c.value, c.decimals), c.text);
   }
 }
 
 TEST(FixedText, ValuesBeyondTheRealRangeShowAShortMarkerNotAnExponent) {
   for (const Real value : {1e300, -1e300, 2e38, std::numeric_limits<Real>::infinity(),
                            std::numeric_limits<Real>::quiet_NaN()}) {
-    EXPECT_EQ(entry::FixedText(value, 2), entry::kOverflowText);
+    EXPECT_EQ(numbers::FixedText(value, 2), numbers::kOverflowText);
   }
 }
 
@@ -209,8 +210,8 @@ TEST(DisplayRules, ATypedValueShowsAsTypedAndAnAmountWithTwoSignificantDigits) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.value << " with " << c.decimals << " decimals");
-    EXPECT_EQ(entry::TypedText(c.value, c.decimals), c.typed);
-    EXPECT_EQ(entry::AmountText(c.value, c.decimals), c.amount);
+    EXPECT_EQ(numbers::TypedText(c.value, c.decimals), c.typed);
+    EXPECT_EQ(numbers::AmountText(c.value, c.decimals), c.amount);
   }
 }
 
@@ -237,7 +238,7 @@ TEST_F(EntryReading, NumberEntryPutsAZeroBeforeALeadingPoint) {
 
 TEST_F(EntryReading, ReadRealTakesTheFirstRunAndDropsTheRestOfTheLine) {
   keys.Type("\r").Type("   12 kg\r").Type("12kg\r").Type("-1.5e1\r");
-  std::vector<entry::ParsedReal> reads;
+  std::vector<numbers::ParsedReal> reads;
   script::RunProcedure(keys, [&] {
     reads.push_back(entry::ReadReal());  // an empty line does not end the read
     reads.push_back(entry::ReadReal());
@@ -253,7 +254,7 @@ TEST_F(EntryReading, ReadRealTakesTheFirstRunAndDropsTheRestOfTheLine) {
 
 TEST_F(EntryReading, ReadIntegerReportsARunThatIsNotAWholeNumber) {
   keys.Type("$1F\r").Type("3.0\r").Type("40000\r");
-  std::vector<entry::ParsedInteger> reads;
+  std::vector<numbers::ParsedInteger> reads;
   script::RunProcedure(keys, [&] {
     for (int i = 0; i < 3; ++i) reads.push_back(entry::ReadInteger());
   });
@@ -262,7 +263,7 @@ TEST_F(EntryReading, ReadIntegerReportsARunThatIsNotAWholeNumber) {
   EXPECT_FALSE(reads[1].isNumber);
   EXPECT_TRUE(reads[2].isNumber);
   EXPECT_FALSE(
-      entry::FitsInSixteenBits(reads[2].value));  // kept in 16 bits, so refused, not wrapped
+      numbers::FitsInSixteenBits(reads[2].value));  // kept in 16 bits, so refused, not wrapped
 }
 
 TEST_F(EntryReading, EntryKeepsItsMaximumAndDropsTheRest) {
@@ -481,9 +482,9 @@ TEST_F(EntryReading, ChoiceRefusesOtherKeysAndThePendingScanCodeOfAnExtendedKey)
 
 TEST_F(EntryReading, WriteRealPadsToTheWidthAndShowsWiderTextsWhole) {
   script::RunProcedure(keys, [] {
-    entry::WriteReal(-1.125, 6, 2);
+    screen_kit::WriteReal(-1.125, 6, 2);
     console::MoveCursor(1, 2);
-    entry::WriteReal(123.456, 3, 1);
+    screen_kit::WriteReal(123.456, 3, 1);
   });
   EXPECT_EQ(script::Text(1, 1, 7), " -1.13 ");
   EXPECT_EQ(script::Text(1, 2, 6), "123.5 ");

@@ -8,6 +8,7 @@
 
 #include "scripted_console.h"
 #include "shell/kit/console.h"
+#include "shell/kit/entry.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST(ScreenKit, BarTexts) {
     void (*bar)();
     const std::string& text;
   } cases[] = {
-      {[] { screen_kit::ShowPromptBar(screen_kit::kUnderChoiceBar.bar); }, kChoiceBar},
+      {[] { screen_kit::ShowPromptBar(entry::kUnderChoiceBar.bar); }, kChoiceBar},
       {screen_kit::ZeroCorrectOrQuitBar, kZeroCorrectOrQuit},
   };
   for (const auto& c : cases) {

@@ -7,9 +7,10 @@
 // (shell/terminal/terminal.h), the browser's (web/page.cpp) or the scripted
 // device of the tests.
 //
-// shell/kit/ is the layer every module builds on: this console, the entries and
-// dialogs (entry.h) and the screen kit (screen_kit.h). It includes nothing
-// from any other folder of the program.
+// shell/kit/ is the layer every module builds on, from the bottom: this
+// console, the numbers (numbers.h), the screen kit (screen_kit.h) and the
+// prompts and menus (entry.h). It includes nothing from any other folder of
+// the program, and each of its files only those below it.
 #pragma once
 
 #include <array>

@@ -1,71 +1,20 @@
-// Reading typed entries, turning texts into numbers, showing numbers, and the
-// dialog routines every module shares: the value entry and the key choice.
-// Part of the kit (shell/kit/), on the console alone.
+// The prompts every module shares: typed entries read as numbers, the value
+// entry with its bounds and refusals, the key choice and the menus. Part of
+// the kit (shell/kit/), on the console, the numbers and the screen kit.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+
+#include "shell/kit/numbers.h"
+#include "shell/kit/screen_kit.h"
 
 namespace entry {
-
-// The one number type of every calculation. A double keeps more than the 11
-// significant digits the program needs; the range is held to that of the
-// program's Real, zero and magnitudes from about 2.9e-39 to about 1.7e38.
-using Real = double;
-inline constexpr Real kRealMax = 1.7e38;
-inline constexpr Real kRealMin = 2.9e-39;
-
-// Shown in place of a result beyond the Real range, so the layout of a screen
-// never gives way to a figure hundreds of digits long.
-inline constexpr std::string_view kOverflowText = "Overflow";
-
-struct ParsedReal {
-  Real value = 0;
-  bool isNumber = false;  // the whole text was a number
-};
-
-struct ParsedInteger {
-  long value = 0;
-  bool isNumber = false;
-};
-
-// Leading spaces, a sign, digits with an optional point and fraction, an
-// optional exponent from -63 to 63, and nothing after. Not a number: 0.
-ParsedReal ParseReal(std::string_view text);
-// Leading spaces, a sign, decimal digits or "$" and hexadecimal digits, and
-// nothing after; 32-bit signed. Not a number: 0.
-ParsedInteger ParseInteger(std::string_view text);
-// The Real with its fraction dropped toward zero.
-Real WholePart(Real value);
-// Whole numbers the program keeps in 16 bits.
-constexpr bool FitsInSixteenBits(long value) { return value >= -32768 && value <= 32767; }
-
-// The Real nearest to the value taken to 11 significant digits, a half going
-// away from zero, as the fixed-point text takes it. A sum of typed decimals is
-// kept so before it is compared: 120.1 + 240.2 then equals 360.3 exactly, where
-// the binary sum falls short of it by 6e-14.
-Real AtRealPrecision(Real value);
-
-// The fixed-point text of a Real with `decimals` decimals (0 to 11): the value
-// taken to 11 significant digits, then rounded to the decimals, a half going
-// away from zero; "-" for any negative value, also one that rounds to zero.
-std::string FixedText(Real value, int decimals);
-// The two display rules of the result screens, each starting from the fixed
-// decimals of the figure's place and taking more only where they are needed:
-// - a value the nurse typed shows as typed, to the display's 11 significant
-//   digits: 0.05 with 1 decimal shows 0.05, and 5 shows 5.0;
-// - an amount worked out (a dose, a volume, a rate to set, a conversion) that
-//   is not 0 shows at least two significant digits: 0.124 with 0 decimals
-//   shows 0.12, 1.25 shows 1.3, and 203 stays 203.
-// A value too small for a Real (below kRealMin) is 0 to the program, and shows
-// with the fixed decimals.
-std::string TypedText(Real value, int decimals);
-std::string AmountText(Real value, int decimals);
-// The fixed-point text, with spaces in front when it is narrower than `width`.
-void WriteReal(Real value, int width, int decimals);
 
 // One typed line, of which the first `maximum` characters are kept.
 std::string ReadEntry(std::size_t maximum);
@@ -77,8 +26,8 @@ const std::string& EntryText();
 // A free-form read of one number: blanks and empty lines are skipped, the run
 // of characters up to the next blank is the number (the rest of the line is
 // dropped). `isNumber` is false when the run is not a number in full.
-ParsedReal ReadReal();
-ParsedInteger ReadInteger();
+numbers::ParsedReal ReadReal();
+numbers::ParsedInteger ReadInteger();
 
 // Raised where the user asks to quit a module; the main menu catches it, so a
 // quit travels back from any depth of a module by this one way.
@@ -100,16 +49,16 @@ enum class Reader {
 };
 
 // The bound a value must meet to be accepted.
-using Bound = bool (*)(Real value);
+using Bound = bool (*)(numbers::Real value);
 namespace bound {
-bool Any(Real value);
-bool AboveZero(Real value);
-bool ZeroOrMore(Real value);
-bool ZeroOrMoreBelowSixteen(Real value);  // ounces
-bool WholeZeroOrMore(Real value);         // pounds of a weight in pounds and ounces
+bool Any(numbers::Real value);
+bool AboveZero(numbers::Real value);
+bool ZeroOrMore(numbers::Real value);
+bool ZeroOrMoreBelowSixteen(numbers::Real value);  // ounces
+bool WholeZeroOrMore(numbers::Real value);         // pounds of a weight in pounds and ounces
 // A whole number from 1 to 32767: the counts, denominators and heights that the
 // modules keep in 16 bits, so a larger value is refused rather than wrapped.
-bool WholeFromOne(Real value);
+bool WholeFromOne(numbers::Real value);
 }  // namespace bound
 
 // Where a refused value is asked again: on a cleared screen (the prompt drawn
@@ -130,7 +79,7 @@ struct ValuePrompt {
 };
 
 struct Answer {
-  Real value = 0;
+  numbers::Real value = 0;
   std::string text;  // the text as typed (for an entry line, as ReadNumberEntry keeps it)
   char letter = 0;   // one of the prompt's letters, typed on its own; then `value` is 0
 };
@@ -139,8 +88,8 @@ struct Answer {
 // the value meets the bound or one of the prompt's letters is typed.
 Answer AskValue(const ValuePrompt& prompt);
 // The common prompt: the text at row 1 of a cleared screen, asked again there.
-Real AskValue(std::string_view text, Reader reader, Bound accepts = bound::AboveZero,
-              Signal signal = Signal::kBell);
+numbers::Real AskValue(std::string_view text, Reader reader, Bound accepts = bound::AboveZero,
+                       Signal signal = Signal::kBell);
 
 // Waits for one of the listed key codes and returns it; any other key code
 // gives the signal. The scan code that an extended key leaves pending is never
@@ -155,5 +104,95 @@ std::uint8_t ReadChoice(std::string_view choices, Signal signal = Signal::kBell)
 // listed, nothing otherwise. A scan code left pending by a key pressed on the
 // screen before is not a key press of this menu, so it is passed over.
 std::optional<std::uint8_t> ReadChoiceOrNone(std::string_view choices);
+
+// One line of a menu: the keys that choose it, where its text stands, and
+// what choosing it gives. A line without a text is chosen by its keys but not
+// drawn: the prompt bar or a question names them.
+template <typename Value>
+struct Choice {
+  std::string_view keys;
+  int column = 0;
+  int row = 0;
+  std::string_view text;
+  Value value;
+};
+
+// How a menu is shown: every line moved down by `rowsDown` rows, then the
+// prompt bar, if there is one; a refused key gives the signal.
+struct MenuLayout {
+  std::string_view bar;
+  Signal signal = Signal::kBell;
+  int rowsDown = 0;
+};
+// The menus under the choice bar, and a module's own menu, which goes back on
+// any other key.
+inline constexpr MenuLayout kUnderChoiceBar{.bar = screen_kit::kChoiceBarText};
+inline constexpr MenuLayout kUnderChoiceOrMainMenuBar{.bar = screen_kit::kChoiceOrMainMenuBarText};
+
+// The menu routine itself is written once, for every kind of menu: the
+// templates below only hand it the lines, through LineOf.
+namespace menu_detail {
+struct Line {
+  std::string_view keys;
+  int column;
+  int row;
+  std::string_view text;
+};
+using LineAt = Line (*)(const void* menu, std::size_t index);
+template <typename Menu>
+Line LineOf(const void* menu, std::size_t index) {
+  const auto& line = std::data(*static_cast<const Menu*>(menu))[index];
+  return Line{line.keys, line.column, line.row, line.text};
+}
+struct Lines {
+  const void* menu;
+  std::size_t count;
+  LineAt at;
+};
+template <typename Menu>
+Lines LinesOf(const Menu& menu) {
+  return Lines{&menu, std::size(menu), LineOf<Menu>};
+}
+void Write(const Lines& lines, int rowsDown);
+std::string Keys(const Lines& lines);
+std::optional<std::size_t> Find(const Lines& lines, std::uint8_t code);
+std::size_t Choose(const Lines& lines, const MenuLayout& layout);
+std::optional<std::size_t> ChooseOrNone(const Lines& lines, const MenuLayout& layout);
+}  // namespace menu_detail
+
+// Writes the menu's lines in the colours in force.
+template <typename Menu>
+void WriteChoices(const Menu& menu, int rowsDown = 0) {
+  menu_detail::Write(menu_detail::LinesOf(menu), rowsDown);
+}
+
+// The keys of every line of the menu.
+template <typename Menu>
+std::string KeysOf(const Menu& menu) {
+  return menu_detail::Keys(menu_detail::LinesOf(menu));
+}
+
+// The line that a key code chooses, or null.
+template <typename Menu>
+auto FindChoice(const Menu& menu, std::uint8_t code) -> decltype(std::data(menu)) {
+  const std::optional<std::size_t> index = menu_detail::Find(menu_detail::LinesOf(menu), code);
+  return index ? std::data(menu) + *index : nullptr;
+}
+
+// Shows the menu and waits for one of its keys; returns the value of the line
+// chosen. Any other key gives the signal.
+template <typename Menu>
+auto Choose(const Menu& menu, const MenuLayout& layout = {}) {
+  return std::data(menu)[menu_detail::Choose(menu_detail::LinesOf(menu), layout)].value;
+}
+
+// For a menu that goes back on any other key: the value chosen, or nothing.
+template <typename Menu>
+auto ChooseOrNone(const Menu& menu, const MenuLayout& layout = {}) {
+  using Value = std::remove_cvref_t<decltype(std::data(menu)->value)>;
+  const std::optional<std::size_t> index =
+      menu_detail::ChooseOrNone(menu_detail::LinesOf(menu), layout);
+  return index ? std::optional<Value>(std::data(menu)[*index].value) : std::nullopt;
+}
 
 }  // namespace entry

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "shell/kit/console.h"
-#include "shell/kit/entry.h"
+#include "shell/kit/numbers.h"
 
 namespace screen_kit {
 namespace {
@@ -20,6 +20,10 @@ void Scheme(int text, int background) {
 }  // namespace
 
 std::string& DoseUnit() { return doseUnit; }
+
+void WriteReal(numbers::Real value, int width, int decimals) {
+  console::WriteText(numbers::FixedText(value, decimals), width);
+}
 
 void WriteAt(int column, int row, std::string_view text) {
   console::MoveCursor(column, row);
@@ -112,11 +116,11 @@ void Beep() {
 
 std::string FigureText(const Figure& figure) {
   switch (figure.shown) {
-    case Shown::kAsTyped: return entry::TypedText(figure.value, figure.decimals);
-    case Shown::kAmount: return entry::AmountText(figure.value, figure.decimals);
+    case Shown::kAsTyped: return numbers::TypedText(figure.value, figure.decimals);
+    case Shown::kAmount: return numbers::AmountText(figure.value, figure.decimals);
     case Shown::kFixed: break;
   }
-  return entry::FixedText(figure.value, figure.decimals);
+  return numbers::FixedText(figure.value, figure.decimals);
 }
 
 namespace {
@@ -173,50 +177,5 @@ void ShowResult(std::initializer_list<ResultLine> lines, const ResultLayout& lay
   }
   layout.closing();
 }
-
-namespace menu_detail {
-
-void Write(const Lines& lines, int rowsDown) {
-  for (std::size_t i = 0; i < lines.count; ++i) {
-    const Line line = lines.at(lines.menu, i);
-    if (!line.text.empty()) WriteAt(line.column, line.row + rowsDown, line.text);
-  }
-}
-
-std::string Keys(const Lines& lines) {
-  std::string keys;
-  for (std::size_t i = 0; i < lines.count; ++i) keys += lines.at(lines.menu, i).keys;
-  return keys;
-}
-
-std::optional<std::size_t> Find(const Lines& lines, std::uint8_t code) {
-  if (code == 0) return std::nullopt;
-  for (std::size_t i = 0; i < lines.count; ++i) {
-    if (lines.at(lines.menu, i).keys.find(static_cast<char>(code)) != std::string_view::npos) {
-      return i;
-    }
-  }
-  return std::nullopt;
-}
-
-namespace {
-void Show(const Lines& lines, const MenuLayout& layout) {
-  Write(lines, layout.rowsDown);
-  if (!layout.bar.empty()) ShowPromptBar(layout.bar);
-}
-}  // namespace
-
-std::size_t Choose(const Lines& lines, const MenuLayout& layout) {
-  Show(lines, layout);
-  return *Find(lines, entry::ReadChoice(Keys(lines), layout.signal));
-}
-
-std::optional<std::size_t> ChooseOrNone(const Lines& lines, const MenuLayout& layout) {
-  Show(lines, layout);
-  const std::optional<std::uint8_t> code = entry::ReadChoiceOrNone(Keys(lines));
-  return code ? Find(lines, *code) : std::nullopt;
-}
-
-}  // namespace menu_detail
 
 }  // namespace screen_kit

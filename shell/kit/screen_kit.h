@@ -1,18 +1,14 @@
 // What every screen shares: the colour schemes, the rule strings of
-// box-drawing characters, the rule writers, the prompt bars, the tone, the
-// result screen and the menu. Part of the kit (shell/kit/).
+// box-drawing characters, the rule writers, the prompt bars, the tone and the
+// result screen. Part of the kit (shell/kit/), on the console and the numbers.
 #pragma once
 
-#include <cstdint>
 #include <initializer_list>
-#include <iterator>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
-#include "shell/kit/entry.h"
+#include "shell/kit/numbers.h"
 
 namespace screen_kit {
 
@@ -72,6 +68,10 @@ inline const std::string DashedRule78(78, '-');
 // characters. Start-up sets it to "XXXXX"; it keeps its last text until a
 // module sets it again.
 std::string& DoseUnit();
+
+// The fixed-point text of a number at the cursor, with spaces in front when it
+// is narrower than `width`.
+void WriteReal(numbers::Real value, int width, int decimals);
 
 // Writes a text at a position, in the colours in force.
 void WriteAt(int column, int row, std::string_view text);
@@ -146,18 +146,18 @@ enum class Shown {
 
 // A number of a result screen, shown with its decimals by its rule.
 struct Figure {
-  entry::Real value = 0;
+  numbers::Real value = 0;
   int decimals = 0;
   Shown shown = Shown::kFixed;
 };
 // The figures by their rules: a value typed, an amount worked out, a count.
-constexpr Figure Typed(entry::Real value, int decimals) {
+constexpr Figure Typed(numbers::Real value, int decimals) {
   return {value, decimals, Shown::kAsTyped};
 }
-constexpr Figure Amount(entry::Real value, int decimals) {
+constexpr Figure Amount(numbers::Real value, int decimals) {
   return {value, decimals, Shown::kAmount};
 }
-constexpr Figure Count(entry::Real value) { return {value, 0, Shown::kFixed}; }
+constexpr Figure Count(numbers::Real value) { return {value, 0, Shown::kFixed}; }
 // The figure's text, as a result screen or a prompt shows it.
 std::string FigureText(const Figure& figure);
 // Two figures that give one quantity in two units: "70.00 Kg or 154.32", the
@@ -201,95 +201,5 @@ struct ResultLayout {
 // A result screen: the screen cleared, the lines on rows 1, 3, 5 and so on,
 // the figures shown in the shortest width, then the closing prompt.
 void ShowResult(std::initializer_list<ResultLine> lines, const ResultLayout& layout = {});
-
-// One line of a menu: the keys that choose it, where its text stands, and
-// what choosing it gives. A line without a text is chosen by its keys but not
-// drawn: the prompt bar or a question names them.
-template <typename Value>
-struct Choice {
-  std::string_view keys;
-  int column = 0;
-  int row = 0;
-  std::string_view text;
-  Value value;
-};
-
-// How a menu is shown: every line moved down by `rowsDown` rows, then the
-// prompt bar, if there is one; a refused key gives the signal.
-struct MenuLayout {
-  std::string_view bar;
-  entry::Signal signal = entry::Signal::kBell;
-  int rowsDown = 0;
-};
-// The menus under the choice bar, and a module's own menu, which goes back on
-// any other key.
-inline constexpr MenuLayout kUnderChoiceBar{.bar = kChoiceBarText};
-inline constexpr MenuLayout kUnderChoiceOrMainMenuBar{.bar = kChoiceOrMainMenuBarText};
-
-// The menu routine itself is written once, for every kind of menu: the
-// templates below only hand it the lines, through LineOf.
-namespace menu_detail {
-struct Line {
-  std::string_view keys;
-  int column;
-  int row;
-  std::string_view text;
-};
-using LineAt = Line (*)(const void* menu, std::size_t index);
-template <typename Menu>
-Line LineOf(const void* menu, std::size_t index) {
-  const auto& line = std::data(*static_cast<const Menu*>(menu))[index];
-  return Line{line.keys, line.column, line.row, line.text};
-}
-struct Lines {
-  const void* menu;
-  std::size_t count;
-  LineAt at;
-};
-template <typename Menu>
-Lines LinesOf(const Menu& menu) {
-  return Lines{&menu, std::size(menu), LineOf<Menu>};
-}
-void Write(const Lines& lines, int rowsDown);
-std::string Keys(const Lines& lines);
-std::optional<std::size_t> Find(const Lines& lines, std::uint8_t code);
-std::size_t Choose(const Lines& lines, const MenuLayout& layout);
-std::optional<std::size_t> ChooseOrNone(const Lines& lines, const MenuLayout& layout);
-}  // namespace menu_detail
-
-// Writes the menu's lines in the colours in force.
-template <typename Menu>
-void WriteChoices(const Menu& menu, int rowsDown = 0) {
-  menu_detail::Write(menu_detail::LinesOf(menu), rowsDown);
-}
-
-// The keys of every line of the menu.
-template <typename Menu>
-std::string KeysOf(const Menu& menu) {
-  return menu_detail::Keys(menu_detail::LinesOf(menu));
-}
-
-// The line that a key code chooses, or null.
-template <typename Menu>
-auto FindChoice(const Menu& menu, std::uint8_t code) -> decltype(std::data(menu)) {
-  const std::optional<std::size_t> index = menu_detail::Find(menu_detail::LinesOf(menu), code);
-  return index ? std::data(menu) + *index : nullptr;
-}
-
-// Shows the menu and waits for one of its keys; returns the value of the line
-// chosen. Any other key gives the signal.
-template <typename Menu>
-auto Choose(const Menu& menu, const MenuLayout& layout = {}) {
-  return std::data(menu)[menu_detail::Choose(menu_detail::LinesOf(menu), layout)].value;
-}
-
-// For a menu that goes back on any other key: the value chosen, or nothing.
-template <typename Menu>
-auto ChooseOrNone(const Menu& menu, const MenuLayout& layout = {}) {
-  using Value = std::remove_cvref_t<decltype(std::data(menu)->value)>;
-  const std::optional<std::size_t> index =
-      menu_detail::ChooseOrNone(menu_detail::LinesOf(menu), layout);
-  return index ? std::optional<Value>(std::data(menu)[*index].value) : std::nullopt;
-}
 
 }  // namespace screen_kit

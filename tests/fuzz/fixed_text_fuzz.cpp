@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/kit/entry.h"
+#include "shell/kit/numbers.h"
 
 namespace {
 
@@ -108,8 +108,8 @@ std::uint64_t PowerOfTen(int n) {
 
 // The expected text, by the rounding described at the top.
 std::string ExpectedText(double value, int decimals) {
-  if (!std::isfinite(value) || std::fabs(value) > entry::kRealMax) {
-    return std::string(entry::kOverflowText);
+  if (!std::isfinite(value) || std::fabs(value) > numbers::kRealMax) {
+    return std::string(numbers::kOverflowText);
   }
   decimals = std::clamp(decimals, 0, 11);
 
@@ -161,7 +161,7 @@ bool AllDigits(std::string_view text) {
 
 // The shape of a fixed-point text, seen without any rounding.
 void CheckShape(std::string_view text, double value, int decimals) {
-  if (text == entry::kOverflowText) return;
+  if (text == numbers::kOverflowText) return;
   const bool negative = !text.empty() && text.front() == '-';
   Check(negative == (value < 0));
   if (negative) text.remove_prefix(1);
@@ -187,7 +187,7 @@ void CheckShownAsTyped(std::uint64_t whole, int scale, double value) {
   if (typed.size() <= static_cast<std::size_t>(scale))
     typed.insert(0, scale + 1 - typed.size(), '0');
   if (scale > 0) typed.insert(typed.size() - scale, ".");
-  Check(entry::FixedText(value, scale) == typed);
+  Check(numbers::FixedText(value, scale) == typed);
 }
 
 int DecimalsOf(std::string_view text) {
@@ -210,28 +210,28 @@ int SignificantDigitsOf(std::string_view text) {
 // with its own decimals.
 void CheckDisplayRules(double value, int decimals) {
   const int fixed = std::clamp(decimals, 0, 11);
-  const bool inRange = std::isfinite(value) && std::fabs(value) <= entry::kRealMax;
-  const bool zero = std::fabs(value) < entry::kRealMin;
+  const bool inRange = std::isfinite(value) && std::fabs(value) <= numbers::kRealMax;
+  const bool zero = std::fabs(value) < numbers::kRealMin;
 
-  const std::string amount = entry::AmountText(value, decimals);
+  const std::string amount = numbers::AmountText(value, decimals);
   if (!inRange || zero) {
-    Check(amount == entry::FixedText(value, decimals));
+    Check(amount == numbers::FixedText(value, decimals));
   } else {
     const int shown = DecimalsOf(amount);
     Check(shown >= fixed);
     Check(SignificantDigitsOf(amount) >= 2);
-    if (shown > fixed) Check(SignificantDigitsOf(entry::FixedText(value, shown - 1)) < 2);
+    if (shown > fixed) Check(SignificantDigitsOf(numbers::FixedText(value, shown - 1)) < 2);
     if (shown <= 11) Check(amount == ExpectedText(value, shown));
   }
 
-  const std::string typed = entry::TypedText(value, decimals);
+  const std::string typed = numbers::TypedText(value, decimals);
   if (!inRange || zero) {
-    Check(typed == entry::FixedText(value, decimals));
+    Check(typed == numbers::FixedText(value, decimals));
   } else {
     const int shown = DecimalsOf(typed);
     Check(shown >= fixed);
-    const entry::ParsedReal back = entry::ParseReal(typed);
-    Check(back.isNumber && entry::AtRealPrecision(back.value) == entry::AtRealPrecision(value));
+    const numbers::ParsedReal back = numbers::ParseReal(typed);
+    Check(back.isNumber && numbers::AtRealPrecision(back.value) == numbers::AtRealPrecision(value));
     if (shown > fixed && shown <= 11) Check(typed == ExpectedText(value, shown));
   }
 }
@@ -266,7 +266,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  const std::string text = entry::FixedText(value, decimals);
+  const std::string text = numbers::FixedText(value, decimals);
   CheckShape(text, value, decimals);
   Check(text == ExpectedText(value, decimals));
   CheckDisplayRules(value, decimals);

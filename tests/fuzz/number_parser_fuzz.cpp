@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/kit/entry.h"
+#include "shell/kit/numbers.h"
 
 namespace {
 
@@ -153,11 +153,11 @@ Magnitude MagnitudeOf(const RealForm& form) {
 bool Near(long double a, long double b) { return std::fabs(a - b) <= 1e-15L * std::fabs(b); }
 
 void CheckReal(std::string_view text) {
-  const entry::ParsedReal parsed = entry::ParseReal(text);
+  const numbers::ParsedReal parsed = numbers::ParseReal(text);
   const double value = parsed.value;
   Check(std::isfinite(value));
   const double size = std::fabs(value);
-  Check(size == 0 || (size >= entry::kRealMin && size <= entry::kRealMax));
+  Check(size == 0 || (size >= numbers::kRealMin && size <= numbers::kRealMax));
   if (!parsed.isNumber) {
     Check(value == 0);
   }
@@ -170,8 +170,8 @@ void CheckReal(std::string_view text) {
   if (value != 0) Check(std::signbit(value) == form.negative);
 
   const Magnitude magnitude = MagnitudeOf(form);
-  const long double top = entry::kRealMax;
-  const long double bottom = entry::kRealMin;
+  const long double top = numbers::kRealMax;
+  const long double bottom = numbers::kRealMin;
   if (magnitude.zero || magnitude.firstPlace < -40) {
     Check(parsed.isNumber && value == 0);
   } else if (magnitude.firstPlace > 38) {
@@ -190,7 +190,7 @@ void CheckReal(std::string_view text) {
 }
 
 void CheckInteger(std::string_view text) {
-  const entry::ParsedInteger parsed = entry::ParseInteger(text);
+  const numbers::ParsedInteger parsed = numbers::ParseInteger(text);
   const WholeNumber expected = ReadWholeText(text);
   Check(parsed.isNumber == expected.valid);
   Check(parsed.value == (expected.valid ? expected.value : 0));
@@ -198,7 +198,7 @@ void CheckInteger(std::string_view text) {
 
   // A decimal integer is a Real too, of the same value.
   if (parsed.isNumber && text.find('$') == std::string_view::npos) {
-    const entry::ParsedReal real = entry::ParseReal(text);
+    const numbers::ParsedReal real = numbers::ParseReal(text);
     Check(real.isNumber && real.value == static_cast<double>(parsed.value));
   }
 }
