@@ -118,6 +118,7 @@ constexpr bool LimitsMatchTheTables() {
 static_assert(LimitsMatchTheTables());
 
 const Sex& AskSex() {
+  // The bar first and then the question, so the cursor waits after the question.
   console::ClearScreen();
   kit::ShowPromptBar("[ Press <M> or <F> ]");
   kit::WriteAt(1, 1, "What is Person's Sex? ");

@@ -186,8 +186,8 @@ std::int16_t AskDenominator() {
 }
 
 void ConvertGrains() {
-  WriteAt(1, 1, "Choose Form in which Dosage is Written:");
-  const GrainForm form = entry::Choose(kGrainForms, entry::kUnderChoiceBar);
+  const GrainForm form = entry::Choose(
+      kGrainForms, entry::QuestionUnderChoiceBar("Choose Form in which Dosage is Written:"));
   console::ClearScreen();
 
   std::string line;
@@ -291,7 +291,7 @@ void DrawConversionsMenu() {
     const auto conversion = entry::ChooseOrNone(kMenu, entry::kUnderChoiceOrMainMenuBar);
     // Leaving goes to the main menu wherever the conversions were opened from,
     // the drug dosages menu included, so it takes the way of a quit.
-    if (!conversion) throw entry::QuitToMainMenu{};
+    if (!conversion) entry::Quit();
     console::ClearScreen();
     (*conversion)();
   }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "modules/modules.h"
 #include "modules/unit_factors.h"
@@ -68,9 +69,7 @@ constexpr std::array<Choice<const char*>, 4> kDoseUnits = {{
 
 // Sets DoseUnit from the unit menu and returns it.
 const std::string& ChooseDoseUnit(const char* heading) {
-  console::ClearScreen();
-  WriteAt(1, 1, heading);
-  kit::DoseUnit() = entry::Choose(kDoseUnits, entry::kUnderChoiceBar);
+  kit::DoseUnit() = entry::Choose(kDoseUnits, entry::QuestionUnderChoiceBar(heading));
   return kit::DoseUnit();
 }
 
@@ -168,21 +167,19 @@ void LiquidDosage() {
   // The concentration is typed from a label that gives it, and worked out otherwise.
   const kit::Figure concentrationFigure =
       perMlGiven ? Typed(concentration, 2) : Amount(concentration, 2);
-  const ResultLine orderedLine{"Dosage Ordered", Typed(ordered, 2), unit};
-  const ResultLine concentrationLine{"Concentration", concentrationFigure, unit + " per ml"};
-  const ResultLine answerLine{"Volume of Solution to Give", Amount(volumeToGive, 2), "ml"};
-  if (perMlGiven) {
-    kit::ShowResult({orderedLine, concentrationLine, kit::BlueRule(), answerLine});
-  } else {
-    kit::ShowResult({
-        orderedLine,
-        {"Total Weight of Drug", Typed(totalAmount, 2), unit},
-        {"Total Volume of Solution", Typed(totalVolume, 2), "ml"},
-        concentrationLine,
-        kit::BlueRule(),
-        answerLine,
-    });
+  std::vector<ResultLine> lines{{"Dosage Ordered", Typed(ordered, 2), unit}};
+  if (!perMlGiven) {
+    lines.insert(lines.end(), {
+                                  {"Total Weight of Drug", Typed(totalAmount, 2), unit},
+                                  {"Total Volume of Solution", Typed(totalVolume, 2), "ml"},
+                              });
   }
+  lines.insert(lines.end(), {
+                                {"Concentration", concentrationFigure, unit + " per ml"},
+                                kit::BlueRule(),
+                                {"Volume of Solution to Give", Amount(volumeToGive, 2), "ml"},
+                            });
+  kit::ShowResult(lines);
 }
 
 // Children's dosage by body surface area.
@@ -332,10 +329,11 @@ void ShowDosageMenu() {
 }
 
 PatientWeight EnterPatientWeight() {
-  console::ClearScreen();
-  WriteAt(1, 1, "Is Patient's Weight in <K>ilograms or <P>ounds?");
   PatientWeight weight;
-  if (entry::Choose(kWeightUnits, entry::kUnderChoiceBar) == WeightUnit::kKilograms) {
+  const WeightUnit unit = entry::Choose(
+      kWeightUnits,
+      entry::QuestionUnderChoiceBar("Is Patient's Weight in <K>ilograms or <P>ounds?"));
+  if (unit == WeightUnit::kKilograms) {
     weight.kilograms =
         entry::AskValue("Enter Patient's Weight in Kilograms: ", Reader::kDirectReal);
     weight.pounds = weight.kilograms * kPoundsPerKilogram;

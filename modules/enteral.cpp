@@ -79,18 +79,18 @@ void ReturnToMainMenuBar() {
   console::GetKey();
 }
 
-constexpr entry::MenuLayout kChoiceBar{.bar = kChoiceBarText, .signal = Signal::kBeep};
-
 Category ChooseCategory() {
-  kit::WriteAt(1, 1, "Choose Category of Supplemental / Tube Feeding:");
-  kit::WriteTexts(kCategoryExamples);
-  return entry::Choose(kCategories, kChoiceBar);
+  return entry::Choose(kCategories, {.question = "Choose Category of Supplemental / Tube Feeding:",
+                                     .drawMore = [] { kit::WriteTexts(kCategoryExamples); },
+                                     .bar = kChoiceBarText,
+                                     .signal = Signal::kBeep});
 }
 
 Strength ChooseStrength() {
-  console::ClearScreen();
-  kit::WriteAt(1, 1, "Indicate Desired Concentration of Supplement / Feeding:");
-  return entry::Choose(kStrengths, kChoiceBar);
+  return entry::Choose(kStrengths,
+                       {.question = "Indicate Desired Concentration of Supplement / Feeding:",
+                        .bar = kChoiceBarText,
+                        .signal = Signal::kBeep});
 }
 
 // For every strength but full, the water to add, in white on red between two
@@ -113,10 +113,13 @@ int ShowPreparation(const Strength& strength) {
 
 // The method menu, its first row on `top`; Q goes back to the main menu.
 Method ChooseMethod(int top) {
-  kit::WriteAt(1, top, "To calculate CALORIES in this mixed solution:");
-  const Method method = entry::Choose(
-      kMethods, {.bar = kMethodBarText, .signal = Signal::kBeep, .rowsDown = top - 1});
-  if (method == Method::kQuit) throw entry::QuitToMainMenu{};
+  const Method method =
+      entry::Choose(kMethods, {.question = "To calculate CALORIES in this mixed solution:",
+                               .bar = kMethodBarText,
+                               .signal = Signal::kBeep,
+                               .rowsDown = top - 1,
+                               .keepsScreen = true});
+  if (method == Method::kQuit) entry::Quit();
   return method;
 }
 

@@ -101,9 +101,8 @@ void DrawSheetHeader(const FluidSheet& sheet) {
   kit::WhiteOnBlack();
   console::ClearScreen();
   sheet.scheme();
-  kit::WriteFramedRow(1, 1, glyph::kSingleTopLeft, kit::SingleRule10, glyph::kSingleTopRight);
-  kit::WriteBarredRow(1, 2, sheet.title);
-  kit::WriteFramedRow(1, 3, glyph::kSingleBottomLeft, kit::SingleRule10, glyph::kSingleBottomRight);
+  kit::DrawBox({.left = 1, .top = 1, .right = 12, .bottom = 3});
+  WriteAt(2, 2, sheet.title);
   kit::WhiteOnBlack();
   WriteAt(20, 2, sheet.heading);
   console::SetForeground(sheet.ruleColour);
@@ -225,7 +224,7 @@ void ShowSubtotal(const FluidSheet& sheet) {
     console::WriteText(" ]");
 
     const console::KeyCode key = console::GetKey();
-    if (key.code == 'q' || key.code == 'Q') throw entry::QuitToMainMenu{};
+    entry::QuitOnQuitLetter(key.code);
     if (key.code != 'c' && key.code != 'C') return;
     CorrectVolumes(sheet, sheet.itemCount);
   }
@@ -254,11 +253,7 @@ void DrawSummaryFrame() {
   kit::WhiteOnBlack();
   console::ClearScreen();
   console::DimForeground();
-  kit::WriteFramedRow(1, 1, glyph::kSingleTopLeft, kit::SingleRule78, glyph::kSingleTopRight);
-  const std::string inside(78, ' ');
-  for (int row = 2; row <= 22; ++row) kit::WriteBarredRow(1, row, inside);
-  kit::WriteFramedRow(1, 23, glyph::kSingleBottomLeft, kit::SingleRule78,
-                      glyph::kSingleBottomRight);
+  kit::DrawBox({.left = 1, .top = 1, .right = 80, .bottom = 23});
   kit::WriteFramedRow(1, 3, glyph::kSingleLeftTee, kit::SingleRule78, glyph::kSingleRightTee);
   console::BrightenForeground();
 
@@ -366,33 +361,31 @@ void ShowSummary() {
 }
 
 // Q ends the visit; any other key starts the next patient.
-bool NextPatientWanted() {
+void WaitForNextPatient() {
   kit::WhiteOnBlack();
   kit::ShowPromptBar("[ Press <Q> to <Q>uit, Any Other Key for I & O on Pt. # ");
   console::WriteText(patientNumber + 1);
   console::WriteText(" ]");
   console::WriteText(glyph::kSingleHorizontal);
   console::WriteText(glyph::kTriangleRight);
-  console::KeyCode key = console::GetKey();
-  // An extended key pressed at the output sub-total left its scan code; it is
-  // part of that key press, not an answer to this prompt, so the summary stays
-  // until the user presses a key here.
-  while (key.isScanCode) key = console::GetKey();
-  return key.code != 'q' && key.code != 'Q';
+  // An extended key pressed at the output sub-total may have left its scan
+  // code, which is no answer here: the summary stays until a key is pressed.
+  entry::QuitOnQuitLetter(entry::ReadKeyPress().code);
 }
 
 }  // namespace
 
-void RunPatientCycle() {
+[[noreturn]] void RunPatientCycle() {
   patientNumber = 0;
-  do {
+  for (;;) {
     ++patientNumber;
     DrawSheetHeader(kIntakeSheet);
     EnterSheet(kIntakeSheet);
     DrawSheetHeader(kOutputSheet);
     EnterSheet(kOutputSheet);
     ShowSummary();
-  } while (NextPatientWanted());
+    WaitForNextPatient();
+  }
 }
 
 }  // namespace intake_output

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "modules/modules.h"
 #include "shell/kit/console.h"
@@ -76,25 +77,24 @@ constexpr std::array<NoteRow, 2> kDropFactorNotes = {{
 }};
 
 FlowRateType ChooseType() {
-  console::ClearScreen();
-  WriteAt(1, 1, "Choose Type of FLOW RATE:");
-  kit::WriteNotes(kTypeNoteColumn, kTypeNotes);
-  return entry::Choose(kTypeChoices, entry::kUnderChoiceBar);
+  return entry::Choose(kTypeChoices, entry::QuestionUnderChoiceBar("Choose Type of FLOW RATE:", [] {
+                         kit::WriteNotes(kTypeNoteColumn, kTypeNotes);
+                       }));
 }
 
 Real ChooseVolume() {
-  console::ClearScreen();
-  WriteAt(1, 1, "What is the VOLUME of I.V. fluid in milliliters?");
-  const Real volume = entry::Choose(kVolumeChoices, entry::kUnderChoiceBar);
+  const Real volume = entry::Choose(
+      kVolumeChoices,
+      entry::QuestionUnderChoiceBar("What is the VOLUME of I.V. fluid in milliliters?"));
   if (volume > 0) return volume;
   return entry::AskValue("Enter VOLUME of I.V. fluid in ml: ", Reader::kDirectReal);
 }
 
 void ChooseUnit() {
-  console::ClearScreen();
-  WriteAt(1, 1, "Choose the UNIT OF WEIGHT of the additive:");
-  WriteAt(13, 8, "(for insulin, penicillin, heparin, etc.)");
-  const std::string_view unit = entry::Choose(kUnitChoices, entry::kUnderChoiceBar);
+  const std::string_view unit = entry::Choose(
+      kUnitChoices, entry::QuestionUnderChoiceBar("Choose the UNIT OF WEIGHT of the additive:", [] {
+        WriteAt(13, 8, "(for insulin, penicillin, heparin, etc.)");
+      }));
   if (!unit.empty()) {
     kit::DoseUnit() = unit;
     return;
@@ -105,12 +105,14 @@ void ChooseUnit() {
 }
 
 Real ChooseDropFactor() {
-  console::ClearScreen();
-  WriteAt(1, 1, "What is the DROP FACTOR (number of drops per ml) for your I.V. set?");
-  console::DimForeground();
-  kit::WriteNotes(kDropFactorNoteColumn, kDropFactorNotes);
-  console::BrightenForeground();
-  const Real dropFactor = entry::Choose(kDropFactorChoices, entry::kUnderChoiceBar);
+  const Real dropFactor =
+      entry::Choose(kDropFactorChoices,
+                    entry::QuestionUnderChoiceBar(
+                        "What is the DROP FACTOR (number of drops per ml) for your I.V. set?", [] {
+                          console::DimForeground();
+                          kit::WriteNotes(kDropFactorNoteColumn, kDropFactorNotes);
+                          console::BrightenForeground();
+                        }));
   if (dropFactor > 0) return dropFactor;
   return entry::AskValue("Enter the DROP FACTOR of your I.V. set: ", Reader::kDirectReal);
 }
@@ -152,32 +154,28 @@ void ShowFlowRates(const Infusion& infusion) {
   // The time span is typed for a volume-determined rate, and worked out from
   // the additive otherwise.
   const bool volumeDetermined = infusion.type == FlowRateType::kVolumeDetermined;
-  const kit::ResultLine volumeLine{"Volume of I.V. Fluid", Typed(infusion.volume, 0),
-                                   "milliliters"};
-  const kit::ResultLine timeSpanLine{
-      "Time Span of Infusion",
-      volumeDetermined ? Typed(infusion.timeSpan, 2) : Amount(infusion.timeSpan, 2), "Hours"};
-  const kit::ResultLine dropFactorLine{"Drop Factor", Typed(infusion.dropFactor, 0), "gtt/ml"};
-  const kit::ResultLine flowRateLine{"Flow Rate", Amount(flowRate, 0), "ml/hr"};
-  // Drops are counted whole.
-  const kit::ResultLine dropsLine{"Number of Drops Per Minute", kit::Count(dropsPerMinute),
-                                  "gtt/min"};
-  if (volumeDetermined) {
-    kit::ShowResult(
-        {volumeLine, timeSpanLine, dropFactorLine, kit::BlueRule(), flowRateLine, dropsLine},
-        kResultLayout);
-    return;
+  std::vector<kit::ResultLine> lines{
+      {"Volume of I.V. Fluid", Typed(infusion.volume, 0), "milliliters"}};
+  if (!volumeDetermined) {
+    const std::string& unit = kit::DoseUnit();
+    lines.insert(lines.end(),
+                 {
+                     {"Total Additive in Infusion", Typed(infusion.additive.total, 1), unit},
+                     {"Amount of Additive Per Hour", Typed(infusion.additive.perHour, 1), unit},
+                 });
   }
-  const std::string& unit = kit::DoseUnit();
-  kit::ShowResult({volumeLine,
-                   {"Total Additive in Infusion", Typed(infusion.additive.total, 1), unit},
-                   {"Amount of Additive Per Hour", Typed(infusion.additive.perHour, 1), unit},
-                   timeSpanLine,
-                   dropFactorLine,
-                   kit::BlueRule(),
-                   flowRateLine,
-                   dropsLine},
-                  kResultLayout);
+  lines.insert(
+      lines.end(),
+      {
+          {"Time Span of Infusion",
+           volumeDetermined ? Typed(infusion.timeSpan, 2) : Amount(infusion.timeSpan, 2), "Hours"},
+          {"Drop Factor", Typed(infusion.dropFactor, 0), "gtt/ml"},
+          kit::BlueRule(),
+          {"Flow Rate", Amount(flowRate, 0), "ml/hr"},
+          // Drops are counted whole.
+          {"Number of Drops Per Minute", kit::Count(dropsPerMinute), "gtt/min"},
+      });
+  kit::ShowResult(lines, kResultLayout);
 }
 
 }  // namespace

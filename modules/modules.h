@@ -8,8 +8,10 @@
 #include "shell/kit/screen_kit.h"
 
 namespace intake_output {
-// The intake-and-output tally: one patient after another, numbered from 1.
-void RunPatientCycle();
+// The intake-and-output tally: one patient after another, numbered from 1. It
+// never returns: Q, at the end of a patient or at an entry, leaves by way of
+// QuitToMainMenu.
+[[noreturn]] void RunPatientCycle();
 }  // namespace intake_output
 
 namespace drug_dosages {

@@ -14,7 +14,6 @@ namespace {
 namespace kit = screen_kit;
 namespace glyph = screen_kit::glyph;
 using screen_kit::WriteAt;
-using screen_kit::glyph::kDoubleVertical;
 
 constexpr const char* kTitle = "Vireldon";
 constexpr int kTitleBoxColumn = 24;
@@ -34,24 +33,15 @@ constexpr std::array<entry::Choice<Module>, 8> kModules = {{
 }};
 
 void DrawFrame() {
-  const std::string side(1, kDoubleVertical);
-  kit::WriteFramedRow(1, 1, glyph::kDoubleTopLeft, kit::DoubleRule78, glyph::kDoubleTopRight);
-  for (int row = 2; row <= 23; ++row) {
-    WriteAt(1, row, side);
-    WriteAt(80, row, side);
-  }
-  kit::WriteFramedRow(1, 24, glyph::kDoubleBottomLeft, kit::DoubleRule78,
-                      glyph::kDoubleBottomRight);
+  kit::DrawBox({.left = 1, .top = 1, .right = 80, .bottom = 24, .lines = kit::BoxLines::kDouble});
 }
 
 void DrawTitleBox() {
   kit::WhiteOnMagenta();
-  const std::string inside(kTitleBoxWidth, ' ');
-  kit::WriteFramedRow(kTitleBoxColumn, 3, glyph::kSingleTopLeft, kit::SingleRule28,
-                      glyph::kSingleTopRight);
-  for (int row = 4; row <= 6; ++row) kit::WriteBarredRow(kTitleBoxColumn, row, inside);
-  kit::WriteFramedRow(kTitleBoxColumn, 7, glyph::kSingleBottomLeft, kit::SingleRule28,
-                      glyph::kSingleBottomRight);
+  kit::DrawBox({.left = kTitleBoxColumn,
+                .top = 3,
+                .right = kTitleBoxColumn + kTitleBoxWidth + 1,
+                .bottom = 7});
   const std::string title = kTitle;
   const int titleColumn =
       kTitleBoxColumn + 1 + (kTitleBoxWidth - static_cast<int>(title.size())) / 2;

@@ -61,6 +61,18 @@ ParsedReal ReadReal() { return ParseReal(ReadRun(kRealRunLength)); }
 
 ParsedInteger ReadInteger() { return ParseInteger(ReadRun(kIntegerRunLength)); }
 
+void Quit() { throw QuitToMainMenu{}; }
+
+void QuitOnQuitLetter(std::uint8_t code) {
+  if (IsQuitLetter(code)) Quit();
+}
+
+console::KeyCode ReadKeyPress() {
+  console::KeyCode key = console::GetKey();
+  while (key.isScanCode) key = console::GetKey();
+  return key;
+}
+
 void Refuse(Signal signal) {
   if (signal == Signal::kBeep) {
     screen_kit::Beep();
@@ -158,7 +170,9 @@ Answer AskValue(const ValuePrompt& prompt) {
     screen_kit::WhiteOnBlack();
 
     Answer& answer = reading.answer;
-    if (prompt.quits && (answer.text == "q" || answer.text == "Q")) throw QuitToMainMenu{};
+    if (prompt.quits && answer.text.size() == 1) {
+      QuitOnQuitLetter(static_cast<std::uint8_t>(answer.text[0]));
+    }
     if (answer.text.size() == 1 && prompt.letters.find(answer.text[0]) != std::string_view::npos) {
       answer.letter = answer.text[0];
       answer.value = 0;
@@ -208,8 +222,7 @@ std::uint8_t ReadChoice(std::string_view choices, Signal signal) {
 }
 
 std::optional<std::uint8_t> ReadChoiceOrNone(std::string_view choices) {
-  console::KeyCode key = console::GetKey();
-  while (key.isScanCode) key = console::GetKey();
+  const console::KeyCode key = ReadKeyPress();
   const bool listed =
       key.code != 0 && choices.find(static_cast<char>(key.code)) != std::string_view::npos;
   if (listed) return key.code;
@@ -243,6 +256,11 @@ std::optional<std::size_t> Find(const Lines& lines, std::uint8_t code) {
 
 namespace {
 void Show(const Lines& lines, const MenuLayout& layout) {
+  if (!layout.question.empty()) {
+    if (!layout.keepsScreen) console::ClearScreen();
+    screen_kit::WriteAt(1, 1 + layout.rowsDown, layout.question);
+  }
+  if (layout.drawMore != nullptr) layout.drawMore();
   Write(lines, layout.rowsDown);
   if (!layout.bar.empty()) screen_kit::ShowPromptBar(layout.bar);
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "shell/kit/console.h"
 #include "shell/kit/numbers.h"
 #include "shell/kit/screen_kit.h"
 
@@ -32,6 +33,17 @@ numbers::ParsedInteger ReadInteger();
 // Raised where the user asks to quit a module; the main menu catches it, so a
 // quit travels back from any depth of a module by this one way.
 struct QuitToMainMenu {};
+// The way a module is left for the main menu, from wherever it stands.
+[[noreturn]] void Quit();
+// The quit letter, "Q" or "q": as a key, or typed alone and entered, where a
+// prompt bar offers it, it quits.
+constexpr bool IsQuitLetter(std::uint8_t code) { return code == 'Q' || code == 'q'; }
+void QuitOnQuitLetter(std::uint8_t code);
+
+// The first code of a key pressed at this screen. The scan code that an
+// extended key pressed at the screen before left pending is part of that key
+// press, not an answer here, so it is passed over.
+console::KeyCode ReadKeyPress();
 
 // How a module signals a refused key or value: the console bell, or the tone
 // of the enteral feedings.
@@ -117,17 +129,27 @@ struct Choice {
   Value value;
 };
 
-// How a menu is shown: every line moved down by `rowsDown` rows, then the
-// prompt bar, if there is one; a refused key gives the signal.
+// How a menu is shown: its question, if it has one, at column 1 of its first
+// row on a cleared screen (or over what the screen shows, where it keeps it);
+// the screen's other texts; every line moved down by `rowsDown` rows; then the
+// prompt bar, if there is one. A refused key gives the signal.
 struct MenuLayout {
-  std::string_view bar;
+  std::string_view question = {};
+  void (*drawMore)() = nullptr;
+  std::string_view bar = {};
   Signal signal = Signal::kBell;
   int rowsDown = 0;
+  bool keepsScreen = false;
 };
 // The menus under the choice bar, and a module's own menu, which goes back on
 // any other key.
 inline constexpr MenuLayout kUnderChoiceBar{.bar = screen_kit::kChoiceBarText};
 inline constexpr MenuLayout kUnderChoiceOrMainMenuBar{.bar = screen_kit::kChoiceOrMainMenuBarText};
+// A question on a cleared screen, the menu under it and the choice bar.
+constexpr MenuLayout QuestionUnderChoiceBar(std::string_view question,
+                                            void (*drawMore)() = nullptr) {
+  return {.question = question, .drawMore = drawMore, .bar = screen_kit::kChoiceBarText};
+}
 
 // The menu routine itself is written once, for every kind of menu: the
 // templates below only hand it the lines, through LineOf.

@@ -50,6 +50,21 @@ void WriteFramedRow(int column, int row, char left, std::string_view text, char 
   console::WriteText(right);
 }
 
+void DrawBox(const Box& box) {
+  const bool single = box.lines == BoxLines::kSingle;
+  const std::string rule(static_cast<std::size_t>(box.right - box.left - 1),
+                         single ? glyph::kSingleHorizontal : glyph::kDoubleHorizontal);
+  const char side = single ? glyph::kSingleVertical : glyph::kDoubleVertical;
+  WriteFramedRow(box.left, box.top, single ? glyph::kSingleTopLeft : glyph::kDoubleTopLeft, rule,
+                 single ? glyph::kSingleTopRight : glyph::kDoubleTopRight);
+  const std::string inside(rule.size(), ' ');
+  for (int row = box.top + 1; row < box.bottom; ++row) {
+    WriteFramedRow(box.left, row, side, inside, side);
+  }
+  WriteFramedRow(box.left, box.bottom, single ? glyph::kSingleBottomLeft : glyph::kDoubleBottomLeft,
+                 rule, single ? glyph::kSingleBottomRight : glyph::kDoubleBottomRight);
+}
+
 void WriteBarredRow(int column, int row, std::string_view text, char bar) {
   WriteFramedRow(column, row, bar, text, bar);
 }
@@ -125,7 +140,7 @@ std::string FigureText(const Figure& figure) {
 
 namespace {
 
-int LabelWidth(std::initializer_list<ResultLine> lines, int atLeast) {
+int LabelWidth(std::span<const ResultLine> lines, int atLeast) {
   int width = atLeast;
   for (const ResultLine& line : lines) {
     if (!line.label.empty()) width = std::max(width, static_cast<int>(line.label.size()) + 1);
@@ -157,7 +172,7 @@ ResultLine ResultLine::Rule(void (*rule)()) {
   return line;
 }
 
-void ShowResult(std::initializer_list<ResultLine> lines, const ResultLayout& layout) {
+void ShowResult(std::span<const ResultLine> lines, const ResultLayout& layout) {
   const int labelWidth = LabelWidth(lines, layout.labelWidth);
   console::ClearScreen();
   int row = 1;

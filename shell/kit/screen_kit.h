@@ -100,6 +100,17 @@ void ClearFrom(int column, int row);
 // A text between two edge characters, at a position: a box's side, top or bottom
 // ("\xB3 text \xB3", corner, rule, corner).
 void WriteFramedRow(int column, int row, char left, std::string_view text, char right);
+// A box of single or double lines, from its top left corner to its bottom
+// right one, its inside blank, in the colours in force.
+enum class BoxLines { kSingle, kDouble };
+struct Box {
+  int left;
+  int top;
+  int right;
+  int bottom;
+  BoxLines lines = BoxLines::kSingle;
+};
+void DrawBox(const Box& box);
 // A text between two bars of the same character, "\xB3 text \xB3" or "\xBA text \xBA".
 void WriteBarredRow(int column, int row, std::string_view text, char bar = glyph::kSingleVertical);
 
@@ -200,6 +211,9 @@ struct ResultLayout {
 
 // A result screen: the screen cleared, the lines on rows 1, 3, 5 and so on,
 // the figures shown in the shortest width, then the closing prompt.
-void ShowResult(std::initializer_list<ResultLine> lines, const ResultLayout& layout = {});
+void ShowResult(std::span<const ResultLine> lines, const ResultLayout& layout = {});
+inline void ShowResult(std::initializer_list<ResultLine> lines, const ResultLayout& layout = {}) {
+  ShowResult(std::span(lines.begin(), lines.size()), layout);
+}
 
 }  // namespace screen_kit
