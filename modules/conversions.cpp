@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "modules/modules.h"
 #include "modules/unit_factors.h"
@@ -67,9 +68,7 @@ std::string ResultText(const Figures& values, const LineLayout& layout, bool fir
 }
 
 // The result line at row 1 of a cleared screen, then the wait for a key.
-void ShowResultLine(std::string line) {
-  kit::ShowResult({kit::ResultLine::Sentence(std::move(line))});
-}
+void ShowResultLine(std::string_view line) { kit::ShowResult({kit::ResultLine::Sentence(line)}); }
 
 // A conversion of one typed value. A weight or a length may be anything from
 // 0 up. A temperature may be any value, and one at or below its lowest gets a

@@ -1,7 +1,10 @@
 #include "shell/main_menu.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
+#include <string>
 
 #include "modules/modules.h"
 #include "shell/kit/console.h"
@@ -19,8 +22,8 @@ constexpr const char* kTitle = "Vireldon";
 constexpr int kTitleBoxColumn = 24;
 constexpr int kTitleBoxWidth = 28;
 
-// The modules, each run by its digit key. Adding a module is one line here.
-using Module = void (*)();
+// The modules, each run by its digit key. Adding a module is one line here;
+// the blue block and the red strip below take their rows from these lines.
 constexpr std::array<entry::Choice<Module>, 8> kModules = {{
     {"1", 9, 14, "<1>  Tally Intake & Output", intake_output::RunPatientCycle},
     {"2", 9, 16, "<2>  Drug Dosages", drug_dosages::ShowDosageMenu},
@@ -31,6 +34,48 @@ constexpr std::array<entry::Choice<Module>, 8> kModules = {{
     {"7", 44, 18, "<7>  Enteral Feedings", enteral::RunEnteralFeedings},
     {"8", 44, 20, "<8>  Notes and Instructions", notes::ShowNotes},
 }};
+
+// Where the choices stand: on a blue block over these columns, from the row of
+// the first choice to the row of the last, and, a row below the block, the
+// red strip with the program's tag line.
+struct ChoiceArea {
+  int column;
+  int width;
+  int stripRowsBelow;
+  int tagColumn;
+  const char* tag;
+};
+constexpr ChoiceArea kChoiceArea = {9, 63, 2, 11,
+                                    "             Utilities for Clinical Nurses                 "};
+// The choices stand between the version line and the frame's bottom line.
+constexpr int kVersionRow = 9;
+constexpr int kLastRowInsideFrame = 23;
+
+constexpr int FirstChoiceRow() {
+  int row = kModules[0].row;
+  for (const auto& module : kModules) row = std::min(row, module.row);
+  return row;
+}
+constexpr int LastChoiceRow() {
+  int row = kModules[0].row;
+  for (const auto& module : kModules) row = std::max(row, module.row);
+  return row;
+}
+constexpr int StripRow() { return LastChoiceRow() + kChoiceArea.stripRowsBelow; }
+
+constexpr bool ChoicesFitTheBlock() {
+  for (const auto& module : kModules) {
+    if (module.column < kChoiceArea.column || module.column + static_cast<int>(module.text.size()) >
+                                                  kChoiceArea.column + kChoiceArea.width) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(ChoicesFitTheBlock(), "a main menu line must stand inside the blue block's columns");
+static_assert(FirstChoiceRow() > kVersionRow && StripRow() <= kLastRowInsideFrame,
+              "the red strip lies two rows below the last main menu line and must stay inside "
+              "the frame: with more lines, start them higher");
 
 void DrawFrame() {
   kit::DrawBox({.left = 1, .top = 1, .right = 80, .bottom = 24, .lines = kit::BoxLines::kDouble});
@@ -51,12 +96,14 @@ void DrawTitleBox() {
 
 void DrawChoices() {
   kit::YellowOnBlue();
-  const std::string block(63, ' ');
-  for (int row = 14; row <= 20; ++row) WriteAt(9, row, block);
+  const std::string block(static_cast<std::size_t>(kChoiceArea.width), ' ');
+  for (int row = FirstChoiceRow(); row <= LastChoiceRow(); ++row) {
+    WriteAt(kChoiceArea.column, row, block);
+  }
   entry::WriteChoices(kModules);
   kit::WhiteOnRed();
-  WriteAt(9, 22, block);
-  WriteAt(11, 22, "             Utilities for Clinical Nurses                 ");
+  WriteAt(kChoiceArea.column, StripRow(), block);
+  WriteAt(kChoiceArea.tagColumn, StripRow(), kChoiceArea.tag);
 }
 
 // F10: a black screen, light grey on black in force, the cursor on row 12.
@@ -77,6 +124,8 @@ void RunModule(Module module) {
 }
 
 }  // namespace
+
+std::span<const entry::Choice<Module>> Modules() { return kModules; }
 
 void DrawMainMenu() {
   kit::WhiteOnBlack();

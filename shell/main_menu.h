@@ -1,9 +1,17 @@
 // The program's hub: start-up, the main menu and its dispatch, and the exit.
 #pragma once
 
+#include <span>
+
 #include "shell/kit/console.h"
+#include "shell/kit/entry.h"
 
 namespace main_menu {
+
+// The main menu's choices, one for each module: its key, where its line stands
+// and what it says, and the module's entry procedure.
+using Module = void (*)();
+std::span<const entry::Choice<Module>> Modules();
 
 // Draws the main menu; leaves WhiteOnBlack in force and the cursor after the
 // prompt text on row 24.

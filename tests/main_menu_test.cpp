@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+#include <string>
+
 #include "scripted_console.h"
 #include "shell/kit/console.h"
 
@@ -131,6 +135,66 @@ TEST(MainMenu, AScanCodeLeftPendingByAModuleIsDropped) {
   const console::Frame& menu = keys.LastScreen();
   EXPECT_EQ(keys.Bells(), 0);
   ExpectMainMenu(menu);
+}
+
+TEST(MainMenu, EveryChoiceStandsAtItsRowAndColumnAndRunsItsModule) {
+  const console::Frame menu = script::ScriptedConsole().LastScreen();
+  for (const auto& module : main_menu::Modules()) {
+    SCOPED_TRACE(std::string(module.text));
+    ASSERT_FALSE(module.text.empty());
+    EXPECT_EQ(script::Text(menu, module.column, module.row, static_cast<int>(module.text.size())),
+              module.text);
+    for (int column = module.column; column < module.column + static_cast<int>(module.text.size());
+         ++column) {
+      EXPECT_EQ(menu.At(column, module.row).attribute, kYellowOnBlue) << column;
+    }
+    script::ScriptedConsole keys;
+    const console::Frame& opened = keys.Press(script::Char(module.keys[0])).LastScreen();
+    EXPECT_FALSE(script::OnMainMenu(opened));
+    EXPECT_EQ(keys.Bells(), 0);
+  }
+}
+
+std::string SourceText(const std::string& path) {
+  std::ifstream in(std::string(VIRELDON_SOURCE_DIR) + "/" + path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The texts beside the menu that name its modules: the help, the README, the
+// manual page, the notes, the package's descriptions. Adding a module to the
+// menu's table fails here until each of them says so too.
+TEST(MainMenu, TheTextsThatNameTheModulesAgreeWithTheMenu) {
+  constexpr std::size_t kModulesTheTextsName = 8;
+  const std::size_t count = main_menu::Modules().size();
+  ASSERT_EQ(count, kModulesTheTextsName)
+      << "The main menu has " << count << " modules, and the texts that name them were written "
+      << "for " << kModulesTheTextsName << ". Bring each up to date, then this number: the "
+      << "notes (modules/notes.cpp: \"consists of N modules\" and the page of each module), "
+      << "--help (shell/command_line.cpp: \"1 to N\" and the list), the manual page "
+      << "(docs/vireldon.1.in: MODULES and KEYS), README.md (its opening and Keys), the "
+      << "AppStream metadata (packaging/vireldon.metainfo.xml.in) and the package's "
+      << "description (CPACK_PACKAGE_DESCRIPTION in CMakeLists.txt).";
+
+  const std::string digits = "1 to " + std::to_string(count);
+  EXPECT_NE(SourceText("shell/command_line.cpp").find("  " + digits + "  "), std::string::npos)
+      << "--help";
+  EXPECT_NE(SourceText("README.md").find("`1` to `" + std::to_string(count) + "` choose a module"),
+            std::string::npos);
+  const std::string manual = SourceText("docs/vireldon.1.in");
+  EXPECT_NE(manual.find(".B \"" + digits + "\""), std::string::npos) << "the manual's KEYS";
+  for (const auto& module : main_menu::Modules()) {
+    // "<1>  Tally Intake & Output" is listed as "1  Tally Intake & Output".
+    std::string listed(module.text);
+    listed.erase(listed.find('>'), 1);
+    listed.erase(0, 1);
+    EXPECT_NE(manual.find(".B \"" + listed + "\""), std::string::npos) << listed;
+  }
+  // The notes count the calculation modules, every one but the notes themselves.
+  EXPECT_NE(
+      SourceText("modules/notes.cpp").find("consists of " + std::to_string(count - 1) + " modules"),
+      std::string::npos);
 }
 
 TEST(MainMenu, ChoosingAModuleAgainAfterQuittingStartsIt) {

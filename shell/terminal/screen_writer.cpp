@@ -115,7 +115,7 @@ std::string ScreenWriter::Update(const Frame& frame, std::optional<console::Attr
   repainted.ClearScreen(frame, fresh);
   repainted.Paint(frame, typing, fresh);
   if (fresh.size() < out.size()) {
-    *this = std::move(repainted);
+    *this = repainted;
     return fresh;
   }
   return out;

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The developer check, run before every commit and by CI: the code's format,
+# clang-tidy over every program file, and the default and sanitizer builds
+# with every warning an error. It stops at the first failure and says what
+# to mend.
+#
+#   tools/check.sh           everything
+#   tools/check.sh --quick   the format and clang-tidy only, on the default build's
+#                            compile commands (configured first if need be)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+quick=false
+[ "${1:-}" = "--quick" ] && quick=true
+
+# Every C++ source of the project, tests and benchmark included.
+mapfile -t sources < <(git ls-files '*.cpp' '*.h')
+
+echo "== clang-format"
+clang-format --dry-run -Werror "${sources[@]}"
+
+# Every program file: the shell, the kit, the back ends, the modules, and the
+# browser page's key translation (its page.cpp needs emscripten's headers, and
+# is built and tested by the browser page's own test).
+mapfile -t program_files < <(git ls-files 'shell/*.cpp' 'modules/*.cpp' 'web/browser_keys.cpp' |
+  grep -v '^shell/windows/')
+
+echo "== clang-tidy on ${#program_files[@]} program files"
+[ -f build/compile_commands.json ] || cmake --preset default >/dev/null
+status=0
+printf '%s\n' "${program_files[@]}" |
+  xargs -P "$(nproc)" -n 1 clang-tidy -p build --quiet --warnings-as-errors='*' \
+    >build/clang-tidy.log 2>&1 || status=$?
+if [ "$status" -ne 0 ]; then
+  grep -E 'warning:|error:' build/clang-tidy.log >&2 || cat build/clang-tidy.log >&2
+  echo "clang-tidy found the above; mend them (see .clang-tidy)" >&2
+  exit 1
+fi
+
+if [ "$quick" = true ]; then
+  echo "format and clang-tidy pass"
+  exit 0
+fi
+
+# -Werror is on in both presets (VIRELDON_WERROR); building them is the check.
+echo "== default build, warnings as errors"
+cmake --preset default >/dev/null
+cmake --build --preset default
+echo "== sanitizer build, warnings as errors"
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize
+echo "the developer check passes"
