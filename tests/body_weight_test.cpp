@@ -50,7 +50,7 @@ TEST_F(BodyWeight, EitherCaseOfTheSexKeyIsTakenAndTheHeightAskedOnAClearedScreen
                         Case{'f', "Sex                       :  Female"},
                         Case{'F', "Sex                       :  Female"}}) {
     ScriptedConsole run = Choosing();
-    run.Press(Char(c.key)).Line("66");
+    run.Press(Char(c.key)).Lines({"66"});
     run.LastScreen();
     const auto& frames = run.Frames();
     ASSERT_EQ(frames.size(), 4u);  // menu, sex, height, result
@@ -83,14 +83,14 @@ TEST_F(BodyWeight, AnyOtherKeyAtTheSexQuestionRingsAndTheQuestionWaits) {
 }
 
 TEST_F(BodyWeight, RightArrowThenFIsAWoman) {
-  keys.Press(script::kRight).Press(Char('f')).Line("64");
+  keys.Press(script::kRight).Press(Char('f')).Lines({"64"});
   const Frame& result = Run();
   EXPECT_EQ(RowText(result, 1), "Sex                       :  Female");
   EXPECT_EQ(keys.Bells(), 2);
 }
 
 TEST_F(BodyWeight, ResultScreen) {
-  keys.Press(Char('f')).Line("64");
+  keys.Press(Char('f')).Lines({"64"});
   const Frame& result = Run();
   EXPECT_EQ(RowText(result, 1), "Sex                       :  Female");
   EXPECT_EQ(RowText(result, 3), "Height                    :  64 inches");
@@ -108,7 +108,7 @@ TEST_F(BodyWeight, ResultScreen) {
 }
 
 TEST_F(BodyWeight, OneKeyAtTheResultReturnsToTheMainMenu) {
-  keys.Press(Char('m')).Line("70").Press(script::F(1));
+  keys.Press(Char('m')).Lines({"70"}).Press(script::F(1));
   const Frame& last = Run();
   EXPECT_TRUE(OnMainMenu(last));
   EXPECT_EQ(keys.Bells(), 0);  // F1's scan code is not a key of the menu
@@ -138,7 +138,7 @@ TEST_F(BodyWeight, TheExamples) {
   };
   for (const Case& c : cases) {
     ScriptedConsole run = Choosing();
-    const Frame& result = run.Press(Char(c.sex)).Line(c.height).LastScreen();
+    const Frame& result = run.Press(Char(c.sex)).Lines({c.height}).LastScreen();
     EXPECT_EQ(RowText(result, 3),
               std::string("Height                    :  ") + c.height + " inches");
     EXPECT_EQ(RowText(result, 7), c.average) << c.sex << " " << c.height;
@@ -169,7 +169,7 @@ TEST_F(BodyWeight, EveryHeightOfBothTables) {
   };
   for (const Case& c : table) {
     ScriptedConsole run = Choosing();
-    const Frame& result = run.Press(Char(c.sex)).Line(std::to_string(c.height)).LastScreen();
+    const Frame& result = run.Press(Char(c.sex)).Lines({std::to_string(c.height)}).LastScreen();
     const std::string where = std::string(1, c.sex) + " " + std::to_string(c.height);
     EXPECT_EQ(script::Text(result, 1, 7, 39),
               std::string("Average Ideal Body Weight :  ") + c.average + " pounds")
@@ -198,7 +198,7 @@ TEST_F(BodyWeight, HeightsBeyondTheTableHaveTheirMessageAndNoResult) {
   };
   for (const Case& c : cases) {
     ScriptedConsole run = Choosing();
-    run.Press(Char(c.sex)).Line(c.height).Press(Char('x')).LastScreen();
+    run.Press(Char(c.sex)).Lines({c.height}).Press(Char('x')).LastScreen();
     const auto& frames = run.Frames();
     ASSERT_EQ(frames.size(), 5u);  // menu, sex, height, message, menu
     const Frame& message = frames[3];
@@ -216,7 +216,7 @@ TEST_F(BodyWeight, RefusedHeightsRingOnceAndAskAgainOnAClearedScreen) {
   for (const char* typed :
        {"0", "-5", "-32768", "65600", "32768", "2147483647", "12x", "abc", "64.5", "64x 70"}) {
     ScriptedConsole run = Choosing("f");
-    const Frame& again = run.Line(typed).LastScreen();
+    const Frame& again = run.Lines({typed}).LastScreen();
     EXPECT_EQ(run.Bells(), 1) << typed;
     EXPECT_EQ(RowText(again, 1), kHeightPrompt) << typed;
     EXPECT_TRUE(BlankRows(again, {2, 24})) << typed;

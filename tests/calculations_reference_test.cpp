@@ -142,7 +142,7 @@ TEST(CalculationsReference, EveryWorkedExampleShowsWhatTheReferenceSays) {
     ASSERT_FALSE(example.rows.empty()) << "the example checks no row";
 
     script::ScriptedConsole keys;
-    for (const std::vector<console::Key>& batch : example.keys) keys.Batch(batch);
+    for (const std::vector<console::Key>& batch : example.keys) keys.TypeAhead(batch);
     const console::Frame& screen = keys.LastScreen();
     EXPECT_TRUE(keys.ScriptUsedUp()) << "the program stopped before the keys ran out";
     for (const ExpectedRow& expected : example.rows) {

@@ -8,7 +8,7 @@
 namespace {
 
 using console::MakeAttribute;
-using script::Text;
+using script::LiveText;
 
 class Console : public testing::Test {
  protected:
@@ -19,8 +19,8 @@ class Console : public testing::Test {
 TEST_F(Console, WritingWrapsAfterColumn80AndScrollsBelowRow25) {
   console::MoveCursor(79, 1);
   console::WriteText("abc");
-  EXPECT_EQ(Text(79, 1, 2), "ab");
-  EXPECT_EQ(Text(1, 2, 1), "c");
+  EXPECT_EQ(LiveText(79, 1, 2), "ab");
+  EXPECT_EQ(LiveText(1, 2, 1), "c");
   EXPECT_EQ(console::CursorColumn(), 2);
 
   console::MoveCursor(1, 1);
@@ -29,8 +29,8 @@ TEST_F(Console, WritingWrapsAfterColumn80AndScrollsBelowRow25) {
   console::SetBackground(1);
   console::WriteText("bottom");
   console::EndLine();  // below row 25: everything moves up one row
-  EXPECT_EQ(Text(1, 24, 6), "bottom");
-  EXPECT_EQ(Text(1, 1, 3), "c  ");  // row 2 became row 1
+  EXPECT_EQ(LiveText(1, 24, 6), "bottom");
+  EXPECT_EQ(LiveText(1, 1, 3), "c  ");  // row 2 became row 1
   EXPECT_EQ(console::CursorRow(), 25);
   EXPECT_EQ(console::Screen().At(1, 25).attribute,
             MakeAttribute(7, 1));  // new row in the attribute in force
@@ -42,7 +42,7 @@ TEST_F(Console, ControlCharactersMoveTheCursorOrRingTheBell) {
   EXPECT_EQ(keys.Bells(), 1);
   EXPECT_EQ(console::CursorColumn(), 7);  // the bell changes nothing on screen
   console::WriteText("\b\bX");
-  EXPECT_EQ(Text(5, 3, 2), "Xb");
+  EXPECT_EQ(LiveText(5, 3, 2), "Xb");
   console::MoveCursor(1, 3);
   console::WriteText("\b\r\n");
   EXPECT_EQ(console::CursorColumn(), 1);  // never left of column 1
@@ -63,7 +63,7 @@ TEST_F(Console, ClearToLineEndBlanksFromTheCursorInTheAttributeInForce) {
   console::MoveCursor(70, 1);
   console::SetBackground(4);
   console::ClearToLineEnd();
-  EXPECT_EQ(Text(69, 1, 2), "x ");
+  EXPECT_EQ(LiveText(69, 1, 2), "x ");
   EXPECT_EQ(console::Screen().At(80, 1).attribute, MakeAttribute(7, 4));
   EXPECT_EQ(console::CursorColumn(), 70);
 }
@@ -92,7 +92,7 @@ TEST_F(Console, WriteTextPadsToTheWidth) {
   console::WriteText("ab", 4);
   console::WriteText(-12L);
   console::WriteText('z', 2);
-  EXPECT_EQ(Text(1, 1, 12), "     ab-12 z");
+  EXPECT_EQ(LiveText(1, 1, 12), "     ab-12 z");
 }
 
 TEST_F(Console, AnExtendedKeyGivesZeroThenItsScanCode) {
@@ -109,7 +109,7 @@ TEST_F(Console, AnExtendedKeyGivesZeroThenItsScanCode) {
 }
 
 TEST_F(Console, KeyWaitingSeesKeysTypedAheadWithoutLosingThem) {
-  keys.Type("ab");
+  keys.TypeAhead("ab");
   EXPECT_EQ(console::GetKey().code, 'a');
   EXPECT_TRUE(console::KeyWaiting());
   EXPECT_TRUE(console::KeyWaiting());
@@ -165,16 +165,17 @@ TEST_F(Console, LineEditingKeys) {
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.name);
     console::Attach(keys);
-    keys.Batch(c.keys + enter);
+    keys.TypeAhead(c.keys + enter);
     EXPECT_EQ(console::ReadTypedLine(), c.line);
-    EXPECT_EQ(Text(1, 1, 10), c.line + std::string(10 - c.line.size(), ' '));  // the echo matches
-    EXPECT_EQ(console::CursorRow(), 2);  // Enter echoes a line end
+    EXPECT_EQ(LiveText(1, 1, 10),
+              c.line + std::string(10 - c.line.size(), ' '));  // the echo matches
+    EXPECT_EQ(console::CursorRow(), 2);                        // Enter echoes a line end
     EXPECT_EQ(console::CursorColumn(), 1);
   }
 }
 
 TEST_F(Console, CtrlDAndCtrlFBringBackTheEarlierLine) {
-  keys.Type("12345\r").Type("9\x04\x04\r").Type("\x06\r").Type("1234567\x06\r");
+  keys.TypeAhead("12345\r").TypeAhead("9\x04\x04\r").TypeAhead("\x06\r").TypeAhead("1234567\x06\r");
   EXPECT_EQ(console::ReadTypedLine(), "12345");
   EXPECT_EQ(console::ReadTypedLine(), "923");  // the next characters at the same positions
   EXPECT_EQ(console::ReadTypedLine(), "923");
@@ -182,22 +183,22 @@ TEST_F(Console, CtrlDAndCtrlFBringBackTheEarlierLine) {
 }
 
 TEST_F(Console, ALineKeeps126CharactersAndEchoesNoMore) {
-  keys.Type(std::string(130, 'x') + "\r");
+  keys.TypeAhead(std::string(130, 'x') + "\r");
   console::MoveCursor(1, 10);
   EXPECT_EQ(console::ReadTypedLine(), std::string(126, 'x'));
-  EXPECT_EQ(Text(1, 11, 47), std::string(46, 'x') + " ");  // 80 + 46 echoed
+  EXPECT_EQ(LiveText(1, 11, 47), std::string(46, 'x') + " ");  // 80 + 46 echoed
 }
 
 TEST_F(Console, BackspaceAfterAWrappedEchoErasesOnTheRowAbove) {
   console::MoveCursor(79, 3);
-  keys.Type("abc\b\b\r");
+  keys.TypeAhead("abc\b\b\r");
   EXPECT_EQ(console::ReadTypedLine(), "a");
-  EXPECT_EQ(Text(79, 3, 2), "a ");
-  EXPECT_EQ(Text(1, 4, 1), " ");
+  EXPECT_EQ(LiveText(79, 3, 2), "a ");
+  EXPECT_EQ(LiveText(1, 4, 1), " ");
 }
 
 TEST_F(Console, ALineInputDropsThePendingScanCode) {
-  keys.Press(script::F(1)).Type("7\r");
+  keys.Press(script::F(1)).TypeAhead("7\r");
   EXPECT_EQ(console::GetKey().code, 0);
   EXPECT_EQ(console::ReadTypedLine(), "7");
 }

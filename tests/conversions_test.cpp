@@ -314,7 +314,7 @@ TEST_F(Conversions, AfterAResultAnyKeyBringsTheMenuBack) {
 
 TEST_F(Conversions, AnExtendedKeyEndingTheResultLeavesNoKeyForTheMenu) {
   // F1 leaves its scan code behind; the menu does not take it as a key of its own.
-  keys.Type("3").Type("150\r").Press(script::F(1));
+  keys.TypeAhead("3").TypeAhead("150\r").Press(script::F(1));
   const Frame& menu = Run();
   ExpectScreen(menu, kMenu);
 }
@@ -337,7 +337,7 @@ TEST_F(Conversions, OneConversionAfterAnotherThenBackToTheMainMenu) {
 }
 
 TEST_F(Conversions, GrainFormChoiceScreen) {
-  keys.Type("5");
+  keys.TypeAhead("5");
   const Frame& form = Run();
   ExpectScreen(form, kGrainForm);
   EXPECT_EQ(At(form, 8, 3), kWhiteOnBlack);
@@ -364,7 +364,7 @@ TEST_F(Conversions, GrainFormChoiceRingsOnEveryOtherKeyAndWaits) {
 }
 
 TEST_F(Conversions, FractionalGrainDialogueWithTheDenominatorTypedHighlighted) {
-  keys.Type("5").Type("2").Type("15");
+  keys.TypeAhead("5").TypeAhead("2").TypeAhead("15");
   const Frame& dialogue = Run();
   Rows expected = kFractionalGrainDialogue;
   expected[8] = kDenominatorPrompt + "15";
@@ -386,7 +386,7 @@ TEST_F(Conversions, ADenominatorBelowOneOrNotAWholeNumberRedrawsTheDialogue) {
                                             "150 x", "65539", "32768", "-32769"};
   for (const std::string& text : refused) {
     ScriptedConsole run = Choosing("52");
-    const Frame& dialogue = run.Line(text).LastScreen();
+    const Frame& dialogue = run.Lines({text}).LastScreen();
     EXPECT_EQ(run.Bells(), 1) << '"' << text << '"';
     ExpectScreen(dialogue, kFractionalGrainDialogue);
     EXPECT_EQ(dialogue.cursorColumn, 57) << '"' << text << '"';
@@ -436,7 +436,7 @@ TEST_F(Conversions, PoundsCountedAsZeroShowJustTheZero) {
   // "0.0" does not stay beside it.
   for (const std::string text : {"", "0.0", "-0", "00"}) {
     ScriptedConsole run = Choosing("9");
-    const Frame& screen = run.Line(text).LastScreen();
+    const Frame& screen = run.Lines({text}).LastScreen();
     EXPECT_EQ(RowText(screen, 6), RowOf({{22, " Pounds:"}, {32, "0"}})) << '"' << text << '"';
     EXPECT_EQ(At(screen, 32, 6), kWhiteOnBlack);
     EXPECT_EQ(screen.cursorRow, 9) << '"' << text << '"';

@@ -127,14 +127,14 @@ TEST_F(DrugDosages, AWeightThatIsNotAboveZeroOrNotANumberIsAskedAgainOnACleanScr
   for (const std::string typed : {"0", "-5", "abc", "12kg", "1e64"}) {
     SCOPED_TRACE(typed);
     ScriptedConsole keys = Choosing("4k");
-    EXPECT_EQ(ScreenRows(keys.Line(typed).LastScreen()),
+    EXPECT_EQ(ScreenRows(keys.Lines({typed}).LastScreen()),
               (Rows{{1, "Enter Patient's Weight in Kilograms:"}}));
     EXPECT_EQ(keys.Bells(), 1);
   }
 }
 
 TEST_F(DrugDosages, AnEmptyLineAtTheWeightIsNotAnEntry) {
-  keys.TypeEach("4k").Lines({"", "70"});
+  keys.PressEach("4k").Lines({"", "70"});
   const Frame& next = Run();
   EXPECT_EQ(RowText(next, 1), "Enter Total Daily Dosage of Drug in Mg/Kg/Day:");
   EXPECT_EQ(keys.Bells(), 0);
@@ -217,11 +217,11 @@ TEST_F(DrugDosages, SolidDosages) {
 }
 
 TEST_F(DrugDosages, EveryPromptShowsTheUnitChosen) {
-  keys.TypeEach("14");
+  keys.PressEach("14");
   const Frame dose = Run();
   EXPECT_EQ(ScreenRows(dose), (Rows{{1, "Enter Dosage in mEq Ordered by Physician:"}}));
   EXPECT_EQ(dose.cursorColumn, 43);  // after the prompt's closing blank
-  EXPECT_EQ(ScreenRows(Choosing("14").Line("10").LastScreen()),
+  EXPECT_EQ(ScreenRows(Choosing("14").Lines({"10"}).LastScreen()),
             (Rows{{1, "Enter Number of mEq of Drug Contained in 1 Tablet:"}}));
 }
 
@@ -249,7 +249,7 @@ TEST_F(DrugDosages, SolidRefusalsAskTheSamePromptAgainOnACleanScreen) {
 
 TEST_F(DrugDosages, AfterTheResultAnyKeyShowsTheDosageMenuAgain) {
   // The arrow's pending scan code is no key press of the menu, so the menu stays.
-  keys.TypeEach("11").Lines({"500", "250"}).Press(script::kRight);
+  keys.PressEach("11").Lines({"500", "250"}).Press(script::kRight);
   EXPECT_TRUE(OnDosageMenu(Run()));
 
   ScriptedConsole leaving = Choosing("11");
@@ -267,7 +267,7 @@ TEST_F(DrugDosages, LiquidLabelScreenAndItsInformationPanel) {
   EXPECT_EQ(ScreenRows(Choosing("2").LastScreen()), label);
 
   // M shows the panel once; a second M, and any other key, only rings.
-  keys.TypeEach("2mM3");
+  keys.PressEach("2mM3");
   const Frame& panel = Run();
   Rows expected = label;
   expected[15] = kBlueRule;
@@ -339,7 +339,7 @@ TEST_F(DrugDosages, LiquidPromptsOfBothLabelForms) {
             (Rows{{1, "Enter Total Volume (# of ml) of Solution:"}}));
   // The weight prompt takes three rows; the value is typed on the third, and a
   // refusal brings all three back.
-  keys.TypeEach(totals).Lines({"10", "0"});
+  keys.PressEach(totals).Lines({"10", "0"});
   const Frame& weight = Run();
   EXPECT_EQ(ScreenRows(weight), (Rows{
                                     {1, "Enter Total Weight ( # of Mg ) of Drug Contained in the"},
@@ -363,7 +363,7 @@ TEST_F(DrugDosages, ChildrensUnitsScreenAndItsInformationPanel) {
   };
   EXPECT_EQ(ScreenRows(Choosing("3").LastScreen()), units);
 
-  keys.TypeEach("3Mm").Press(script::F(10));
+  keys.PressEach("3Mm").Press(script::F(10));
   const Frame& panel = Run();
   Rows expected = units;
   expected[19] = kBlueRule;

@@ -120,7 +120,7 @@ TEST_F(EnteralFeedings, PreparationLineForEveryStrengthButFull) {
 }
 
 TEST_F(EnteralFeedings, FullStrengthHasNoPreparationAndTheMethodMenuAtTheTop) {
-  keys.TypeEach("31");
+  keys.PressEach("31");
   const Frame& screen = Run();
   EXPECT_EQ(RowText(screen, 1), "To calculate CALORIES in this mixed solution:");
   EXPECT_EQ(RowText(screen, 4), "      <1>  Using FLOW RATE in Milliliters Per Hour (ml/hr)");
@@ -156,7 +156,7 @@ struct Result {
 
 void ExpectResult(const Result& c) {
   ScriptedConsole keys = EnteralFeedings::Choosing(std::string{c.category, c.strength, c.method});
-  const Frame& result = keys.Line(c.amount).LastScreen();
+  const Frame& result = keys.Lines({c.amount}).LastScreen();
   const std::string where = std::string{c.category, c.strength, c.method, ' '} + c.amount;
   const int lastRow = 2 * static_cast<int>(c.rows.size()) - 1;
   for (int row = 1; row <= 23; ++row) {
@@ -303,7 +303,7 @@ TEST_F(EnteralFeedings, ResultsBeyondTheRealRangeShowAsOverflowInTheirRows) {
 }
 
 TEST_F(EnteralFeedings, OneKeyAtTheResultReturnsToTheMainMenu) {
-  keys.TypeEach("112").Line("100").Press(script::F(1));
+  keys.PressEach("112").Lines({"100"}).Press(script::F(1));
   const Frame& last = Run();
   const auto& frames = keys.Frames();
   ASSERT_GE(frames.size(), 2u);
@@ -365,7 +365,8 @@ TEST_F(EnteralFeedings, WrongKeysAtTheMenusSoundTheToneOnly) {
     const Frame& before = frames[frames.size() - 2];
     const Frame& after = frames.back();
     for (int row = 1; row <= 25; ++row) {
-      EXPECT_EQ(script::Row(after, row), script::Row(before, row)) << where << " row " << row;
+      EXPECT_EQ(script::FrameRow(after, row), script::FrameRow(before, row))
+          << where << " row " << row;
     }
   }
 }
@@ -395,7 +396,7 @@ TEST_F(EnteralFeedings, ABurstOfWrongKeysSoundsOneTone) {
   };
   for (const Case& c : cases) {
     ScriptedConsole run = Choosing();
-    for (const std::vector<Key>& batch : c.batches) run.Batch(batch);
+    for (const std::vector<Key>& batch : c.batches) run.TypeAhead(batch);
     const Frame& menu = run.LastScreen();
     EXPECT_TRUE(run.ScriptUsedUp()) << c.name;
     EXPECT_EQ(RowText(menu, 1), "Indicate Desired Concentration of Supplement / Feeding:")
@@ -409,7 +410,7 @@ TEST_F(EnteralFeedings, ABurstOfWrongKeysSoundsOneTone) {
 // The rest of a burst goes on to the next menu as typed, and a wrong key in it
 // there was still typed before the tone ended.
 TEST_F(EnteralFeedings, TheRestOfABurstGoesToTheNextMenuWithNoToneOfItsOwn) {
-  keys.Type("x3x2");
+  keys.TypeAhead("x3x2");
   const Frame& menu = Run();
   EXPECT_EQ(script::Text(menu, 3, 1, 24), "To Prepare 3/4 Strength,");
   EXPECT_EQ(RowText(menu, 5), "To calculate CALORIES in this mixed solution:");
@@ -417,7 +418,7 @@ TEST_F(EnteralFeedings, TheRestOfABurstGoesToTheNextMenuWithNoToneOfItsOwn) {
 }
 
 TEST_F(EnteralFeedings, AltNDoesNotPickTheFirstCategory) {
-  keys.Press(script::Alt('n')).TypeEach("211").Line("10");
+  keys.Press(script::Alt('n')).PressEach("211").Lines({"10"});
   const Frame& result = Run();
   EXPECT_EQ(RowText(result, 1), "Calorie Content of Stock Liquid  :  1.25 cal/ml");
   EXPECT_EQ(RowText(result, 11), "Calories Per 24 Hours            :  300");
@@ -425,7 +426,7 @@ TEST_F(EnteralFeedings, AltNDoesNotPickTheFirstCategory) {
 }
 
 TEST_F(EnteralFeedings, PageDownDoesNotQuitTheMethodMenu) {
-  keys.TypeEach("12").Press(script::kPageDown).Press(Char('2')).Line("100");
+  keys.PressEach("12").Press(script::kPageDown).Press(Char('2')).Lines({"100"});
   const Frame& result = Run();
   EXPECT_EQ(RowText(result, 9), "Total Calories in Desired Volume :  75");
   EXPECT_EQ(keys.Tones().size(), 2u);
@@ -437,7 +438,7 @@ TEST_F(EnteralFeedings, RefusedAmountsSoundTheToneOnceAndAskAgainOnAClearedScree
   for (const char* typed : {"-10", "-0.5", "-1e-30", "abc", "12x", "1.2.3", "1e64", "2e38", "q"}) {
     for (const char method : {'1', '2'}) {
       ScriptedConsole run = Choosing(std::string{'1', '1', method});
-      const Frame& again = run.Line(typed).LastScreen();
+      const Frame& again = run.Lines({typed}).LastScreen();
       const std::string where = std::string{method, ' '} + typed;
       EXPECT_EQ(run.Tones(), std::vector<int>{220}) << where;
       EXPECT_EQ(run.Bells(), 0) << where;
@@ -448,7 +449,7 @@ TEST_F(EnteralFeedings, RefusedAmountsSoundTheToneOnceAndAskAgainOnAClearedScree
 }
 
 TEST_F(EnteralFeedings, AfterARefusalTheAmountIsTakenAgain) {
-  keys.TypeEach("111").Lines({"-10", "", "ten", "  10 ml/hr"});
+  keys.PressEach("111").Lines({"-10", "", "ten", "  10 ml/hr"});
   const Frame& result = Run();
   EXPECT_EQ(RowText(result, 5), "Flow Rate                        :  10 ml/hr");
   EXPECT_EQ(RowText(result, 7), "Volume Per 24 Hours              :  240 ml");

@@ -222,7 +222,9 @@ class EntryReading : public testing::Test {
 };
 
 TEST_F(EntryReading, NumberEntryPutsAZeroBeforeALeadingPoint) {
-  keys.Type(".75\r").Type("." + std::string(19, '1') + "9\r").Type(std::string(25, '3') + "\r");
+  keys.TypeAhead(".75\r")
+      .TypeAhead("." + std::string(19, '1') + "9\r")
+      .TypeAhead(std::string(25, '3') + "\r");
   std::vector<std::string> texts;
   script::RunProcedure(keys, [&] {
     for (int i = 0; i < 3; ++i) {
@@ -237,7 +239,7 @@ TEST_F(EntryReading, NumberEntryPutsAZeroBeforeALeadingPoint) {
 }
 
 TEST_F(EntryReading, ReadRealTakesTheFirstRunAndDropsTheRestOfTheLine) {
-  keys.Type("\r").Type("   12 kg\r").Type("12kg\r").Type("-1.5e1\r");
+  keys.TypeAhead("\r").TypeAhead("   12 kg\r").TypeAhead("12kg\r").TypeAhead("-1.5e1\r");
   std::vector<numbers::ParsedReal> reads;
   script::RunProcedure(keys, [&] {
     reads.push_back(entry::ReadReal());  // an empty line does not end the read
@@ -253,7 +255,7 @@ TEST_F(EntryReading, ReadRealTakesTheFirstRunAndDropsTheRestOfTheLine) {
 }
 
 TEST_F(EntryReading, ReadIntegerReportsARunThatIsNotAWholeNumber) {
-  keys.Type("$1F\r").Type("3.0\r").Type("40000\r");
+  keys.TypeAhead("$1F\r").TypeAhead("3.0\r").TypeAhead("40000\r");
   std::vector<numbers::ParsedInteger> reads;
   script::RunProcedure(keys, [&] {
     for (int i = 0; i < 3; ++i) reads.push_back(entry::ReadInteger());
@@ -267,7 +269,7 @@ TEST_F(EntryReading, ReadIntegerReportsARunThatIsNotAWholeNumber) {
 }
 
 TEST_F(EntryReading, EntryKeepsItsMaximumAndDropsTheRest) {
-  keys.Type("1.2345678\r");
+  keys.TypeAhead("1.2345678\r");
   std::string text;
   script::RunProcedure(keys, [&] { text = entry::ReadEntry(5); });
   EXPECT_EQ(text, "1.234");
@@ -332,7 +334,7 @@ TEST(AskValue, ReadersBoundsAndSignals) {
     SCOPED_TRACE(testing::Message()
                  << "reader " << static_cast<int>(c.reader) << ", last line " << c.lines.back());
     script::ScriptedConsole keys;
-    for (const std::string& line : c.lines) keys.Type(line + "\r");
+    for (const std::string& line : c.lines) keys.TypeAhead(line + "\r");
     Real value = -1;
     const bool returned = script::RunProcedure(
         keys, [&] { value = entry::AskValue("Prompt: ", c.reader, c.accepts, c.signal); });
@@ -350,7 +352,7 @@ TEST(AskValue, ReadersBoundsAndSignals) {
 TEST(AskValue, ARefusalAsksAgainOnAClearedScreenOrInPlace) {
   const auto run = [](entry::Redraw redraw) {
     script::ScriptedConsole keys;
-    keys.Type("-1\r");
+    keys.TypeAhead("-1\r");
     script::RunProcedure(keys, [&] {
       screen_kit::WriteAt(1, 5, "other text");
       entry::AskValue({
@@ -408,7 +410,7 @@ TEST(AskValue, QuitAndLettersAreTheWholeText) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     script::ScriptedConsole keys;
-    keys.Type(c.line + "\r").Type("7\r");
+    keys.TypeAhead(c.line + "\r").TypeAhead("7\r");
     bool quit = false;
     entry::Answer answer;
     script::RunProcedure(keys, [&] {
@@ -486,8 +488,8 @@ TEST_F(EntryReading, WriteRealPadsToTheWidthAndShowsWiderTextsWhole) {
     console::MoveCursor(1, 2);
     screen_kit::WriteReal(123.456, 3, 1);
   });
-  EXPECT_EQ(script::Text(1, 1, 7), " -1.13 ");
-  EXPECT_EQ(script::Text(1, 2, 6), "123.5 ");
+  EXPECT_EQ(script::LiveText(1, 1, 7), " -1.13 ");
+  EXPECT_EQ(script::LiveText(1, 2, 6), "123.5 ");
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ TEST_F(IntakeOutput, OutputSheetAfterTheIntakeSubtotal) {
 
 TEST_F(IntakeOutput, CAtTheSecondItemGoesStraightToItemOne) {
   keys.Lines({"200", "c"});
-  keys.Type("300\r");
+  keys.TypeAhead("300\r");
   Run();
   const auto& frames = keys.Frames();
   const Frame& correcting = frames[frames.size() - 2];
@@ -173,7 +173,7 @@ TEST_F(IntakeOutput, TheChosenItemIsEnteredAgainThenTheItemThatOpenedTheCorrecti
 
 TEST_F(IntakeOutput, KeysTypedBeforeTheItemQuestionAreDropped) {
   keys.Lines({"1", "2"});
-  keys.Type("c\r2");  // the "2" was typed before the question stood
+  keys.TypeAhead("c\r2");  // the "2" was typed before the question stood
   keys.Press(Char('1'));
   const Frame& frame = Run();
   EXPECT_EQ(RowText(frame, 24), kEnterCorrect);
@@ -245,11 +245,11 @@ TEST_F(IntakeOutput, EntriesThatAreNotAVolumeAreRefused) {
                            "123456", "9e38", "1e38", "1e5", "1e37", "c"};
   for (const char* text : refused) {
     ScriptedConsole typing = Choosing();
-    const Frame& frame = typing.Line(text).LastScreen();
+    const Frame& frame = typing.Lines({text}).LastScreen();
     EXPECT_EQ(typing.Bells(), 1) << '"' << text << '"';
     EXPECT_EQ(At(frame, 20, 6), kWhiteOnMagenta) << text;  // still item 1
     EXPECT_EQ(Trimmed(Text(frame, 48, 6, 33)), "") << text;
-    EXPECT_EQ(Trimmed(script::Row(frame, 7)), "") << text;
+    EXPECT_EQ(Trimmed(script::FrameRow(frame, 7)), "") << text;
     EXPECT_EQ(RowText(frame, 24), kZeroOrQuit) << text;
   }
 }
@@ -264,13 +264,13 @@ TEST_F(IntakeOutput, EntriesThatAreAVolume) {
   };
   for (const auto& c : accepted) {
     ScriptedConsole typing = Choosing();
-    EXPECT_EQ(Value(typing.Line(c.text).LastScreen(), 1), c.shown) << '"' << c.text << '"';
+    EXPECT_EQ(Value(typing.Lines({c.text}).LastScreen(), 1), c.shown) << '"' << c.text << '"';
     EXPECT_EQ(typing.Bells(), 0) << '"' << c.text << '"';
   }
 }
 
 TEST_F(IntakeOutput, ALongEntryIsNotEchoedBeyondTheFieldAndIsRefused) {
-  keys.Type(std::string(60, '1') + "\r");
+  keys.TypeAhead(std::string(60, '1') + "\r");
   const Frame& frame = Run();
   EXPECT_EQ(keys.Bells(), 1);
   EXPECT_EQ(RowText(frame, 7), "");
@@ -450,9 +450,9 @@ TEST_F(IntakeOutput, SummaryFrameTitleAndColours) {
   EXPECT_EQ(At(s, 43, 9), kYellowOnBlue);
   EXPECT_EQ(At(s, 38, 5), kWhiteOnBlack);
 
-  EXPECT_EQ(script::Row(s, 11), "\xC3" + std::string(22, '\xC4') +
-                                    "\xB4 Specific Fluid Considerations \xC3" +
-                                    std::string(23, '\xC4') + "\xB4");
+  EXPECT_EQ(script::FrameRow(s, 11), "\xC3" + std::string(22, '\xC4') +
+                                         "\xB4 Specific Fluid Considerations \xC3" +
+                                         std::string(23, '\xC4') + "\xB4");
   EXPECT_EQ(At(s, 1, 11), grey);
   EXPECT_EQ(At(s, 24, 11), grey);
   EXPECT_EQ(At(s, 25, 11), MakeAttribute(4, 7));

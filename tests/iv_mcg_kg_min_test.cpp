@@ -43,7 +43,7 @@ TEST_F(McgKgMinFlowRates, StartsWithThePatientWeight) {
 }
 
 TEST_F(McgKgMinFlowRates, VolumePromptOnTwoRows) {
-  keys.Press(Char('k')).Line("70");
+  keys.Press(Char('k')).Lines({"70"});
   const Frame& prompt = Run();
   ExpectScreen(prompt, {{1, kVolumePromptRow1}, {3, Trimmed(kVolumePromptRow3)}});
   EXPECT_EQ(prompt.cursorColumn, static_cast<int>(kVolumePromptRow3.size()) + 1);
@@ -77,7 +77,7 @@ TEST_F(McgKgMinFlowRates, DosePromptWithTheUnitHighlighted) {
 
   // What is typed there is echoed in white on black, after the highlight.
   ScriptedConsole typing = Choosing("k");
-  const Frame& echoed = typing.Lines({"70", "250", "200"}).TypeEach("56").LastScreen();
+  const Frame& echoed = typing.Lines({"70", "250", "200"}).PressEach("56").LastScreen();
   EXPECT_EQ(Text(echoed, 54, 1, 1), "5");
   EXPECT_EQ(At(echoed, 54, 1), kWhiteOnBlack);
 }
@@ -176,7 +176,7 @@ TEST_F(McgKgMinFlowRates, Results) {
   for (const ResultCase& c : cases) {
     SCOPED_TRACE(c.name);
     ScriptedConsole run = Choosing();
-    const Frame& result = run.Press(Char(c.unit)).Line(c.weight).Lines(c.entries).LastScreen();
+    const Frame& result = run.Press(Char(c.unit)).Lines({c.weight}).Lines(c.entries).LastScreen();
     for (const auto& [row, text] : c.rows) EXPECT_EQ(RowText(result, row), text) << "row " << row;
     EXPECT_EQ(RowText(result, 9), kBlueRule);
     for (const int row : {2, 4, 6, 8, 10, 12, 23}) EXPECT_EQ(RowText(result, row), "");
@@ -222,13 +222,13 @@ TEST_F(McgKgMinFlowRates, RefusedEntriesAskAgainOnAClearedScreen) {
       std::vector<std::string> entries = p.before;
       entries.push_back(text);
       ScriptedConsole again = Choosing("k");
-      const Frame& prompt = again.Line("70").Lines(entries).LastScreen();
+      const Frame& prompt = again.Lines({"70"}).Lines(entries).LastScreen();
       EXPECT_EQ(again.Bells(), 1);
       ExpectScreen(prompt, p.rows);
 
       entries.push_back("5");
       ScriptedConsole goingOn = Choosing("k");
-      EXPECT_EQ(RowText(goingOn.Line("70").Lines(entries).LastScreen(), 1), p.next);
+      EXPECT_EQ(RowText(goingOn.Lines({"70"}).Lines(entries).LastScreen(), 1), p.next);
       EXPECT_EQ(goingOn.Bells(), 1);
     }
   }

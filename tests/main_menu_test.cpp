@@ -14,7 +14,7 @@ namespace {
 
 using console::Attribute;
 using console::MakeAttribute;
-using script::Row;
+using script::FrameRow;
 
 using script::kWhiteOnBlack;
 using script::kWhiteOnMagenta;
@@ -66,7 +66,7 @@ Attribute ExpectedAttribute(int column, int row) {
 
 void ExpectMainMenu(const console::Frame& frame) {
   const std::vector<std::string> rows = ExpectedMainMenu();
-  for (int r = 1; r <= 25; ++r) EXPECT_EQ(Row(frame, r), rows[r]) << "row " << r;
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(FrameRow(frame, r), rows[r]) << "row " << r;
   int wrongColours = 0;
   for (int r = 1; r <= 25; ++r) {
     for (int c = 1; c <= 80; ++c) {
@@ -101,7 +101,7 @@ TEST(MainMenu, EveryKeyThatIsNotAChoiceRingsOnceAndTheMenuWaits) {
     EXPECT_EQ(keys.Bells(), 1) << "code " << int{key.code} << " scan " << int{key.scan};
     EXPECT_TRUE(keys.ScriptUsedUp());
     EXPECT_EQ(keys.Frames().size(), 2u);  // not redrawn: one frame per wait
-    EXPECT_EQ(Row(keys.Frames().back(), 24), Row(keys.Frames().front(), 24));
+    EXPECT_EQ(FrameRow(keys.Frames().back(), 24), FrameRow(keys.Frames().front(), 24));
   }
 }
 
@@ -110,7 +110,7 @@ TEST(MainMenu, F10EndsTheProgramOnABlackScreenInLightGrey) {
   keys.Press(script::F(10));
   EXPECT_EQ(script::RunProgram(keys), 0);
   const console::Frame& last = keys.Frames().back();
-  for (int r = 1; r <= 25; ++r) EXPECT_EQ(script::Trimmed(Row(last, r)), "");
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(script::Trimmed(FrameRow(last, r)), "");
   EXPECT_EQ(last.At(40, 12).attribute, kWhiteOnBlack);  // cleared before the dimming
   EXPECT_EQ(console::CurrentAttribute(), MakeAttribute(7, 0));
   EXPECT_EQ(last.cursorColumn, 1);
@@ -122,7 +122,7 @@ TEST(MainMenu, KeysTypedAheadAreDroppedWhenTheMenuIsDrawnAgain) {
   script::ScriptedConsole keys;
   // "8" opens the notes, a b c turn its three pages, and "x" was typed ahead of
   // the menu's redraw, so it is dropped; "y", typed once the menu stands, rings.
-  keys.Type("8abcx").Type("y");
+  keys.TypeAhead("8abcx").TypeAhead("y");
   const console::Frame& menu = keys.LastScreen();
   EXPECT_EQ(keys.Bells(), 1);
   ExpectMainMenu(menu);
@@ -199,10 +199,10 @@ TEST(MainMenu, TheTextsThatNameTheModulesAgreeWithTheMenu) {
 
 TEST(MainMenu, ChoosingAModuleAgainAfterQuittingStartsIt) {
   script::ScriptedConsole keys;
-  keys.TypeEach("8123").TypeEach("8");
+  keys.PressEach("8123").PressEach("8");
   const console::Frame& notes = keys.LastScreen();
   EXPECT_EQ(keys.Bells(), 0);
-  EXPECT_EQ(script::Trimmed(Row(notes, 1)),
+  EXPECT_EQ(script::Trimmed(FrameRow(notes, 1)),
             "Vireldon (tm) consists of 7 modules that nurses in clinical practice");
 }
 

@@ -6,8 +6,8 @@
 
 namespace {
 
+using script::FrameRow;
 using script::kPressAnyKey;
-using script::Row;
 using script::RowText;
 
 using Notes = script::ModuleTest<'8'>;
@@ -39,7 +39,7 @@ TEST_F(Notes, ThreePagesEachTurnedByAnyKey) {
   EXPECT_EQ(RowText(two, 11), "");
 
   const console::Frame& three = frames[3];
-  EXPECT_EQ(Row(three, 1).substr(31, 10), "DISCLAIMER");
+  EXPECT_EQ(FrameRow(three, 1).substr(31, 10), "DISCLAIMER");
   EXPECT_EQ(RowText(three, 2), "");
   EXPECT_EQ(RowText(three, 4),
             "for any particular purpose.  Users accept the program \"as is\" and assume all");
@@ -57,7 +57,7 @@ TEST_F(Notes, AnExtendedKeyTurnsTwoPages) {
   Run();
   const auto& frames = keys.Frames();
   ASSERT_EQ(frames.size(), 4u);  // menu, page 1, page 3, menu
-  EXPECT_EQ(Row(frames[2], 1).substr(31, 10), "DISCLAIMER");
+  EXPECT_EQ(FrameRow(frames[2], 1).substr(31, 10), "DISCLAIMER");
   EXPECT_EQ(keys.Bells(), 0);
 }
 

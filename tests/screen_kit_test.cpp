@@ -13,7 +13,7 @@
 namespace {
 
 using console::MakeAttribute;
-using script::Text;
+using script::LiveText;
 using script::Trimmed;
 
 using script::kChoiceBar;
@@ -35,8 +35,8 @@ TEST(ScreenKit, ABarPaintsTheWholeRowInTheSchemeInForce) {
     screen_kit::WhiteOnRed();
     screen_kit::ZeroOrQuitBar();
   });
-  EXPECT_EQ(Trimmed(script::Row(24)), kZeroOrQuit);
-  EXPECT_EQ(script::AttributeAt(80, 24), MakeAttribute(15, 4));
+  EXPECT_EQ(Trimmed(script::LiveRow(24)), kZeroOrQuit);
+  EXPECT_EQ(script::LiveAttributeAt(80, 24), MakeAttribute(15, 4));
 }
 
 TEST(ScreenKit, BarTexts) {
@@ -50,7 +50,7 @@ TEST(ScreenKit, BarTexts) {
   for (const auto& c : cases) {
     script::ScriptedConsole keys;
     script::RunProcedure(keys, c.bar);
-    EXPECT_EQ(Trimmed(script::Row(24)), c.text);
+    EXPECT_EQ(Trimmed(script::LiveRow(24)), c.text);
     EXPECT_EQ(console::CursorRow(), 24);
   }
 }
@@ -62,10 +62,10 @@ TEST(ScreenKit, PressAnyKeyWaitsForOneCodeThenClears) {
   script::RunProcedure(keys, [&] {
     console::WriteText("something");
     screen_kit::PressAnyKeyBar();
-    EXPECT_EQ(Trimmed(script::Row(1)), "");
+    EXPECT_EQ(Trimmed(script::LiveRow(1)), "");
     next = console::GetKey();  // the scan code the extended key left pending
   });
-  EXPECT_EQ(Trimmed(script::Row(keys.Frames().front(), 24)), kPressAnyKey);
+  EXPECT_EQ(Trimmed(script::FrameRow(keys.Frames().front(), 24)), kPressAnyKey);
   EXPECT_EQ(next.code, console::scan::F1);
   EXPECT_TRUE(next.isScanCode);
 }
@@ -79,10 +79,10 @@ TEST(ScreenKit, RuleWritersEndOnWhiteOnBlack) {
     console::MoveCursor(1, 3);
     screen_kit::WriteBlueRuleLine();
   });
-  EXPECT_EQ(Text(55, 18, 5), screen_kit::SingleRule5);
-  EXPECT_EQ(script::AttributeAt(55, 18), MakeAttribute(14, 2));  // background unchanged
-  EXPECT_EQ(Text(1, 3, 78), screen_kit::SingleRule78);
-  EXPECT_EQ(script::AttributeAt(1, 3), MakeAttribute(1, 0));
+  EXPECT_EQ(LiveText(55, 18, 5), screen_kit::SingleRule5);
+  EXPECT_EQ(script::LiveAttributeAt(55, 18), MakeAttribute(14, 2));  // background unchanged
+  EXPECT_EQ(LiveText(1, 3, 78), screen_kit::SingleRule78);
+  EXPECT_EQ(script::LiveAttributeAt(1, 3), MakeAttribute(1, 0));
   EXPECT_EQ(console::CursorColumn(), 1);
   EXPECT_EQ(console::CursorRow(), 4);
   EXPECT_EQ(console::CurrentAttribute(), MakeAttribute(15, 0));
@@ -170,9 +170,9 @@ TEST(ScreenKit, FramedAndBarredRows) {
     screen_kit::WriteFramedRow(3, 3, screen_kit::glyph::kSingleTopLeft, "--",
                                screen_kit::glyph::kSingleTopRight);
   });
-  EXPECT_EQ(script::Row(1).substr(0, 10), "  \xB3 Note \xB3");
-  EXPECT_EQ(script::Row(2).substr(0, 5), "  \xBAx\xBA");
-  EXPECT_EQ(script::Row(3).substr(0, 6), "  \xDA--\xBF");
+  EXPECT_EQ(script::LiveRow(1).substr(0, 10), "  \xB3 Note \xB3");
+  EXPECT_EQ(script::LiveRow(2).substr(0, 5), "  \xBAx\xBA");
+  EXPECT_EQ(script::LiveRow(3).substr(0, 6), "  \xDA--\xBF");
 }
 
 }  // namespace

@@ -23,39 +23,35 @@ Key Alt(char letter) {
   throw std::invalid_argument("not a letter");
 }
 
-ScriptedConsole& ScriptedConsole::Type(std::string_view text) {
-  std::vector<Key> keys;
-  for (const char c : text) keys.push_back(Char(c));
-  return Batch(std::move(keys));
-}
+ScriptedConsole& ScriptedConsole::Press(Key key) { return TypeAhead(std::vector<Key>{key}); }
 
-ScriptedConsole& ScriptedConsole::Press(Key key) { return Batch({key}); }
-
-ScriptedConsole& ScriptedConsole::Batch(std::vector<Key> keys) {
-  batches_.emplace_back(keys.begin(), keys.end());
-  return *this;
-}
-
-ScriptedConsole& ScriptedConsole::TypeEach(std::string_view text) {
+ScriptedConsole& ScriptedConsole::PressEach(std::string_view text) {
   for (const char c : text) Press(Char(c));
   return *this;
 }
 
-ScriptedConsole& ScriptedConsole::Line(std::string_view text) {
-  return Type(std::string(text) + "\r");
+ScriptedConsole& ScriptedConsole::TypeAhead(std::vector<Key> keys) {
+  batches_.emplace_back(keys.begin(), keys.end());
+  return *this;
+}
+
+ScriptedConsole& ScriptedConsole::TypeAhead(std::string_view text) {
+  std::vector<Key> keys;
+  for (const char c : text) keys.push_back(Char(c));
+  return TypeAhead(std::move(keys));
 }
 
 ScriptedConsole& ScriptedConsole::Lines(const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) Line(line);
+  for (const std::string& line : lines) TypeAhead(line + "\r");
   return *this;
 }
 
 ScriptedConsole& ScriptedConsole::Steps(const std::vector<std::string>& steps) {
   for (const std::string& step : steps) {
     if (!step.empty() && step.back() == '\r') {
-      Type(step);
+      TypeAhead(step);
     } else {
-      TypeEach(step);
+      PressEach(step);
     }
   }
   return *this;
@@ -97,14 +93,14 @@ std::string Text(const console::Frame& frame, int column, int row, int length) {
   return text;
 }
 
-std::string Row(const console::Frame& frame, int row) {
+std::string FrameRow(const console::Frame& frame, int row) {
   return Text(frame, 1, row, console::kColumns);
 }
-std::string Text(int column, int row, int length) {
+std::string LiveText(int column, int row, int length) {
   return Text(console::Screen(), column, row, length);
 }
-std::string Row(int row) { return Row(console::Screen(), row); }
-console::Attribute AttributeAt(int column, int row) {
+std::string LiveRow(int row) { return FrameRow(console::Screen(), row); }
+console::Attribute LiveAttributeAt(int column, int row) {
   return console::Screen().At(column, row).attribute;
 }
 
@@ -119,7 +115,7 @@ std::string RowOf(std::initializer_list<Placed> texts) {
   return row;
 }
 
-std::string RowText(const console::Frame& frame, int row) { return Trimmed(Row(frame, row)); }
+std::string RowText(const console::Frame& frame, int row) { return Trimmed(FrameRow(frame, row)); }
 
 Rows ScreenRows(const console::Frame& frame) {
   Rows rows;

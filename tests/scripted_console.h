@@ -47,26 +47,25 @@ Key Alt(char letter);
 // the whole program with LastScreen():
 //
 //   ScriptedConsole keys("6");            // the main menu's 6, then
-//   keys.Press(Char('f')).Line("64");     // the F key, then 64 and Enter
+//   keys.Press(Char('f')).Lines({"64"});  // the F key, then 64 and Enter
 //   const console::Frame& result = keys.LastScreen();
 class ScriptedConsole : public console::Device {
  public:
   ScriptedConsole() = default;
   // A script that starts with each of these characters pressed, each once the
   // program waits for it: the main menu's key of a module, then its menus' keys.
-  explicit ScriptedConsole(std::string_view pressed) { TypeEach(pressed); }
+  explicit ScriptedConsole(std::string_view pressed) { PressEach(pressed); }
 
-  // Each call adds one batch of keys, or one after another. A batch reaches the
-  // program when it waits for a key with none ready; the keys of one batch are
-  // typed ahead of each other, so they are there for KeyWaiting.
-  ScriptedConsole& Type(std::string_view text);   // one batch of characters
-  ScriptedConsole& Press(Key key);                // one batch of one key
-  ScriptedConsole& Batch(std::vector<Key> keys);  // one batch of these keys
-  // Each character of the text, or each key, in a batch of its own.
-  ScriptedConsole& TypeEach(std::string_view text);
-  // A line typed at a prompt: the text and Enter, in one batch.
-  ScriptedConsole& Line(std::string_view text);
-  // Each text a line of its own, each once the program asks for it.
+  // Keys reach the program in batches: a batch is given when the program
+  // waits for a key with none ready, and the keys of one batch are typed ahead
+  // of each other, so they are there for KeyWaiting. Each way of adding keys
+  // is named for how it batches them:
+  ScriptedConsole& Press(Key key);                    // one key, a batch of its own
+  ScriptedConsole& PressEach(std::string_view text);  // each character a batch of its own
+  ScriptedConsole& TypeAhead(std::string_view text);  // all the characters in one batch
+  ScriptedConsole& TypeAhead(std::vector<Key> keys);  // all the keys in one batch
+  // Each text a line typed at a prompt: the text and Enter in one batch, each
+  // line a batch of its own.
   ScriptedConsole& Lines(const std::vector<std::string>& lines);
   // Each step as the user takes it: a step that ends in Enter ("\r") is a line
   // typed in one batch; any other step is pressed one key after another.
@@ -149,11 +148,11 @@ inline constexpr console::Attribute kYellowOnBlue = console::MakeAttribute(14, 1
 inline constexpr console::Attribute kWhiteOnRed = console::MakeAttribute(15, 4);
 
 // Reading the screen. Texts are code page 437 bytes.
-std::string Row(int row);                           // all 80 cells of a row
-std::string Text(int column, int row, int length);  // `length` cells from a position
-std::string Row(const console::Frame& frame, int row);
+std::string LiveRow(int row);                           // all 80 cells of a row
+std::string LiveText(int column, int row, int length);  // `length` cells from a position
+std::string FrameRow(const console::Frame& frame, int row);
 std::string Text(const console::Frame& frame, int column, int row, int length);
-console::Attribute AttributeAt(int column, int row);
+console::Attribute LiveAttributeAt(int column, int row);
 // The row with trailing blanks removed.
 std::string Trimmed(std::string text);
 // An 80-character row built from texts placed at columns, blanks elsewhere.

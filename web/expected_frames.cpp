@@ -203,7 +203,7 @@ std::optional<std::vector<State>> Play(const KeyScript& script) {
                    step.data());
       return std::nullopt;
     }
-    keys.Batch(*batch);
+    keys.TypeAhead(*batch);
   }
   const std::optional<int> status = script::RunProgram(keys);
   std::vector<State> states = keys.states;
