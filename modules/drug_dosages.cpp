@@ -3,7 +3,6 @@
 #include <array>
 #include <cmath>
 #include <string>
-#include <vector>
 
 #include "modules/modules.h"
 #include "modules/unit_factors.h"
@@ -167,19 +166,14 @@ void LiquidDosage() {
   // The concentration is typed from a label that gives it, and worked out otherwise.
   const kit::Figure concentrationFigure =
       perMlGiven ? Typed(concentration, 2) : Amount(concentration, 2);
-  std::vector<ResultLine> lines{{"Dosage Ordered", Typed(ordered, 2), unit}};
-  if (!perMlGiven) {
-    lines.insert(lines.end(), {
-                                  {"Total Weight of Drug", Typed(totalAmount, 2), unit},
-                                  {"Total Volume of Solution", Typed(totalVolume, 2), "ml"},
-                              });
-  }
-  lines.insert(lines.end(), {
-                                {"Concentration", concentrationFigure, unit + " per ml"},
-                                kit::BlueRule(),
-                                {"Volume of Solution to Give", Amount(volumeToGive, 2), "ml"},
-                            });
-  kit::ShowResult(lines);
+  kit::ShowResult({
+      {"Dosage Ordered", Typed(ordered, 2), unit},
+      kit::ShownIf(!perMlGiven, {"Total Weight of Drug", Typed(totalAmount, 2), unit}),
+      kit::ShownIf(!perMlGiven, {"Total Volume of Solution", Typed(totalVolume, 2), "ml"}),
+      {"Concentration", concentrationFigure, unit + " per ml"},
+      kit::BlueRule(),
+      {"Volume of Solution to Give", Amount(volumeToGive, 2), "ml"},
+  });
 }
 
 // Children's dosage by body surface area.

@@ -4,7 +4,6 @@
 #include <array>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "modules/modules.h"
 #include "shell/kit/console.h"
@@ -154,19 +153,14 @@ void ShowFlowRates(const Infusion& infusion) {
   // The time span is typed for a volume-determined rate, and worked out from
   // the additive otherwise.
   const bool volumeDetermined = infusion.type == FlowRateType::kVolumeDetermined;
-  std::vector<kit::ResultLine> lines{
-      {"Volume of I.V. Fluid", Typed(infusion.volume, 0), "milliliters"}};
-  if (!volumeDetermined) {
-    const std::string& unit = kit::DoseUnit();
-    lines.insert(lines.end(),
-                 {
-                     {"Total Additive in Infusion", Typed(infusion.additive.total, 1), unit},
-                     {"Amount of Additive Per Hour", Typed(infusion.additive.perHour, 1), unit},
-                 });
-  }
-  lines.insert(
-      lines.end(),
+  const std::string& unit = kit::DoseUnit();
+  kit::ShowResult(
       {
+          {"Volume of I.V. Fluid", Typed(infusion.volume, 0), "milliliters"},
+          kit::ShownIf(!volumeDetermined,
+                       {"Total Additive in Infusion", Typed(infusion.additive.total, 1), unit}),
+          kit::ShownIf(!volumeDetermined,
+                       {"Amount of Additive Per Hour", Typed(infusion.additive.perHour, 1), unit}),
           {"Time Span of Infusion",
            volumeDetermined ? Typed(infusion.timeSpan, 2) : Amount(infusion.timeSpan, 2), "Hours"},
           {"Drop Factor", Typed(infusion.dropFactor, 0), "gtt/ml"},
@@ -174,8 +168,8 @@ void ShowFlowRates(const Infusion& infusion) {
           {"Flow Rate", Amount(flowRate, 0), "ml/hr"},
           // Drops are counted whole.
           {"Number of Drops Per Minute", kit::Count(dropsPerMinute), "gtt/min"},
-      });
-  kit::ShowResult(lines, kResultLayout);
+      },
+      kResultLayout);
 }
 
 }  // namespace

@@ -143,7 +143,8 @@ namespace {
 int LabelWidth(std::span<const ResultLine> lines, int atLeast) {
   int width = atLeast;
   for (const ResultLine& line : lines) {
-    if (!line.label.empty()) width = std::max(width, static_cast<int>(line.label.size()) + 1);
+    if (line.shown && !line.label.empty())
+      width = std::max(width, static_cast<int>(line.label.size()) + 1);
   }
   return width;
 }
@@ -177,6 +178,7 @@ void ShowResult(std::span<const ResultLine> lines, const ResultLayout& layout) {
   console::ClearScreen();
   int row = 1;
   for (const ResultLine& line : lines) {
+    if (!line.shown) continue;
     console::MoveCursor(1, row);
     if (line.rule != nullptr) {
       line.rule();

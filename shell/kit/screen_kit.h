@@ -195,7 +195,13 @@ struct ResultLine {
   std::string value;  // as shown
   std::string unit;   // after a blank; none when empty
   void (*rule)() = nullptr;
+  bool shown = true;  // a line of some screens only: when false, it takes no row
 };
+// The line on the screens where `shown` holds, and no row on the others.
+inline ResultLine ShownIf(bool shown, ResultLine line) {
+  line.shown = shown;
+  return line;
+}
 // The blue rule that stands above a result screen's answer.
 inline ResultLine BlueRule() { return ResultLine::Rule(WriteBlueRuleLine); }
 // The dashed rule that stands above a feeding's calories.
