@@ -321,6 +321,24 @@ TEST_F(DrugDosages, LiquidDosages) {
         {9, kBlueRule},
         {11, "Volume of Solution to Give :  3000.00 ml"},
         {24, kPressAnyKey}}},
+      // The typed figures as typed, where two decimals would show 0.05 and 0.01.
+      {'1',
+       {"0.05", "0.0125"},
+       {{1, "Dosage Ordered             :  0.0125 Mg"},
+        {3, "Concentration              :  0.05 Mg per ml"},
+        {5, kBlueRule},
+        {7, "Volume of Solution to Give :  0.25 ml"},
+        {24, kPressAnyKey}}},
+      // A concentration worked out keeps two significant digits: 0.004 Mg per ml.
+      {'2',
+       {"250", "1", "0.01"},
+       {{1, "Dosage Ordered             :  0.01 Mg"},
+        {3, "Total Weight of Drug       :  1.00 Mg"},
+        {5, "Total Volume of Solution   :  250.00 ml"},
+        {7, "Concentration              :  0.0040 Mg per ml"},
+        {9, kBlueRule},
+        {11, "Volume of Solution to Give :  2.50 ml"},
+        {24, kPressAnyKey}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines.back());
