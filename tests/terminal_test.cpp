@@ -194,6 +194,13 @@ class ProgramInTerminal {
     return false;
   }
 
+  // How many bytes sent to the program are still unread in the terminal.
+  int UnreadInput() const {
+    int unread = -1;
+    ioctl(slave_, FIONREAD, &unread);
+    return unread;
+  }
+
   // The window takes the new size, as a terminal's does: its screen first,
   // then the program hears of it.
   void Resize(int columns, int rows) {
@@ -523,8 +530,10 @@ TEST(Terminal, EverySignalThatWouldEndTheProgramPutsTheTerminalBackFirst) {
 
 // The terminal stops reading, so that a paint cannot be written in full, and
 // the program is stopped or told to end meanwhile. Nothing of that paint, nor
-// anything else, comes after the sequences that give the terminal back; once
-// continued, the program takes the terminal again and shows its whole screen.
+// anything else, comes after the sequences that give the terminal back, and
+// the key it had not read is gone with the restore, never left to the shell;
+// once continued, the program takes the terminal again and shows its whole
+// screen, as it was before that key.
 TEST(Terminal, ASignalWhileAPaintIsBlockedLeavesNothingOfItOnTheShellsScreen) {
   for (const int signal : {SIGTSTP, SIGTERM}) {
     SCOPED_TRACE("signal " + std::to_string(signal));
@@ -550,17 +559,21 @@ TEST(Terminal, ASignalWhileAPaintIsBlockedLeavesNothingOfItOnTheShellsScreen) {
       blocked = program.InputLeftUnread();
     }
     ASSERT_TRUE(blocked) << "the paints never filled the terminal";
+    const bool unreadOnTally = !onTally;  // where the program was when it stopped reading
     kill(program.Pid(), signal);
     if (signal == SIGTERM) {
       const auto status = program.WaitForStatus(3000);
       ASSERT_TRUE(status.has_value()) << "the program did not end";
       EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << *status;
       ExpectLeftCleanly(program);
+      EXPECT_EQ(program.UnreadInput(), 0);
       continue;
     }
     ASSERT_TRUE(program.Stopped(3000));
     program.ReadUntilQuiet();
     ExpectLeftCleanly(program);
+    EXPECT_EQ(program.UnreadInput(), 0);
+    onTally = unreadOnTally;
 
     mark = program.Output().size();
     kill(program.Pid(), SIGCONT);

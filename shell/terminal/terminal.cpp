@@ -204,6 +204,9 @@ void TerminalDevice::Pause(int milliseconds) {
 // output) may have been made to block again meanwhile.
 void TerminalDevice::ServeSignals() {
   if (signals::TakeResumeRequest()) {
+    // Given back for a stop, the terminal lost the keys not yet read; those
+    // the decoder held go too, and reading starts afresh.
+    if (!tty::Taken()) decoder_ = keys::KeyDecoder();
     if (!tty::Taken() || !tty::StillRaw()) {
       if (tty::Take()) tty::WriteAll(tty::kEnterScreen);
     } else {
