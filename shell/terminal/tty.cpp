@@ -50,6 +50,7 @@ termios rawSettings{};     // the settings the program set, to tell when someone
 int foundOutputFlags = 0;  // the output's file status flags, as found
 bool onVirtualConsole = false;
 volatile std::sig_atomic_t terminalTaken = 0;  // raw mode and alternate screen in force
+std::int64_t endingBy = 0;  // once the program is ending, when its writes stop waiting
 
 // The window-size request that puts the window back to the size the program
 // found, once it has grown it.
@@ -321,7 +322,10 @@ void Restore(GiveBack why) {
   }
   std::memcpy(bytes + size, kLeaveScreen.data(), kLeaveScreen.size());
   size += kLeaveScreen.size();
-  if (!WriteToRestore(bytes, size, kRestoreWaitMs)) {
+  const int waitMs = why == GiveBack::kAtExit && endingBy != 0
+                         ? static_cast<int>(std::max<std::int64_t>(endingBy - MonotonicMs(), 0))
+                         : kRestoreWaitMs;
+  if (!WriteToRestore(bytes, size, waitMs)) {
     // The terminal has stopped reading: what it has not taken goes, and the
     // sequences go again whole into the room made.
     tcflush(outputFd, TCOFLUSH);
@@ -339,9 +343,14 @@ void Restore(GiveBack why) {
 // signals, so that one can still end the program while it waits.
 void WriteAll(std::string_view bytes) {
   while (!bytes.empty()) {
+    int timeoutMs = -1;
+    if (endingBy != 0) {
+      timeoutMs = static_cast<int>(std::max<std::int64_t>(endingBy - MonotonicMs(), 0));
+      if (timeoutMs == 0) return;  // the restore needs the room now
+    }
     if (sharedOutput) {
       pollfd room{outputFd, POLLOUT, 0};
-      poll(&room, 1, -1);
+      poll(&room, 1, timeoutMs);
     }
     const std::uint64_t previous = HoldAllSignals();
     const bool taken = terminalTaken != 0;
@@ -354,10 +363,18 @@ void WriteAll(std::string_view bytes) {
       bytes.remove_prefix(static_cast<std::size_t>(written));
     } else if (written < 0 && error == EAGAIN) {
       pollfd room{outputFd, POLLOUT, 0};
-      poll(&room, 1, -1);
+      poll(&room, 1, timeoutMs);
     } else if (written < 0 && error != EINTR) {
       Gone();
     }
+  }
+}
+
+void EndingSoon(bool ending) {
+  if (!ending) {
+    endingBy = 0;
+  } else if (endingBy == 0) {
+    endingBy = MonotonicMs() + kRestoreWaitMs;
   }
 }
 

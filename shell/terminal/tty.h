@@ -60,6 +60,10 @@ void Restore(GiveBack why);
 // a signal to end has given the terminal back, the rest is dropped: it would
 // land on the user's own screen.
 void WriteAll(std::string_view bytes);
+// Whether the program is about to end: while it is, its last frame and the
+// restore at exit wait for a terminal that has stopped reading a second in
+// all, counted from the first call, not for ever.
+void EndingSoon(bool ending);
 // The terminal is gone (hung up, closed): there is nobody to show anything to.
 [[noreturn]] void Gone();
 
