@@ -195,8 +195,9 @@ bool WriteToRestore(const char* bytes, std::size_t size, int waitMs) {
       const std::int64_t left = end - MonotonicMs();
       pollfd room{outputFd, POLLOUT, 0};
       if (left <= 0) return false;
-      if (poll(&room, 1, static_cast<int>(left)) <= 0) continue;
-      if (room.revents & (POLLHUP | POLLERR | POLLNVAL)) return true;
+      const int ready = poll(&room, 1, static_cast<int>(left));
+      if (ready < 0 || (room.revents & (POLLHUP | POLLERR | POLLNVAL))) return true;
+      if (ready == 0) continue;
     }
     const ssize_t written = write(outputFd, bytes, sharedOutput ? 1 : size);
     if (written > 0) {
@@ -340,7 +341,9 @@ void Restore(GiveBack why) {
 // back in between; as the output never blocks, they are held for an instant
 // only, and the wait for room is in poll(), which any signal interrupts. On a
 // shared description, whose output blocks, the write itself is left open to
-// signals, so that one can still end the program while it waits.
+// signals, so that one can still end the program while it waits; once the
+// program is ending, it writes there a byte at a time after poll() has found
+// room, so that no write outlasts the time left.
 void WriteAll(std::string_view bytes) {
   while (!bytes.empty()) {
     int timeoutMs = -1;
@@ -350,12 +353,13 @@ void WriteAll(std::string_view bytes) {
     }
     if (sharedOutput) {
       pollfd room{outputFd, POLLOUT, 0};
-      poll(&room, 1, timeoutMs);
+      if (poll(&room, 1, timeoutMs) == 0) continue;
     }
+    const std::size_t size = sharedOutput && endingBy != 0 ? 1 : bytes.size();
     const std::uint64_t previous = HoldAllSignals();
     const bool taken = terminalTaken != 0;
     if (sharedOutput) ReleaseSignals(previous);
-    const ssize_t written = taken ? write(outputFd, bytes.data(), bytes.size()) : 0;
+    const ssize_t written = taken ? write(outputFd, bytes.data(), size) : 0;
     const int error = errno;
     if (!sharedOutput) ReleaseSignals(previous);
     if (!taken) return;
