@@ -1176,7 +1176,7 @@ TEST(Terminal, NoTypedKeyIsLostToAStringThatWasNeverSent) {
   };
   const auto typeSlowly = [](ProgramInTerminal& program, std::string_view keys) {
     for (const char key : keys) {
-      program.ReadUntilQuiet(60, 60);  // 60 ms between keys
+      poll(nullptr, 0, 60);  // a person's 60 ms between keys
       program.Send(std::string_view(&key, 1));
     }
   };
