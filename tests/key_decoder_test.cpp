@@ -51,6 +51,7 @@ const Key kEsc = Typed(27);
 const Key kEnter = Typed(13);
 const Key kBackspace = Typed(8);
 const Key kAltA = Extended(30);
+const Key kAltBracket = Extended(26);
 
 // Keys as text, so a failure shows which keys came out: "0/72" for an
 // extended key, the code alone for a character.
@@ -112,7 +113,7 @@ TEST(KeyDecoderTest, DecodesEveryFormOfEveryKeyAlone) {
       {"\x1bq\x1bw\x1b"
        "a\x1bz\x1bm\x1bp\x1bl",
        {Extended(16), Extended(17), kAltA, Extended(44), Extended(50), Extended(25), Extended(38)}},
-      {"\x1bQ\x1bM\x1bP", {Extended(16), Extended(50), Extended(25)}},
+      {"\x1bQ\x1bM", {Extended(16), Extended(50)}},
       {"\x1b"
        "1\x1b"
        "9\x1b"
@@ -135,16 +136,19 @@ TEST(KeyDecoderTest, DecodesEveryFormOfEveryKeyAlone) {
       {" ~09azAZ",
        {Typed(' '), Typed('~'), Typed('0'), Typed('9'), Typed('a'), Typed('z'), Typed('A'),
         Typed('Z')}},
-      // A sequence cut short by a byte that cannot belong to it gives that byte.
-      {"\x1b[1;\r", {kEnter}},
-      {"\x1b[12\x1b[B", {kDown}},
+      // A sequence cut short by a byte that cannot belong to it was typed: Alt
+      // with its introducer, then what came after it, then that byte.
+      {"\x1b[1;\r", {kAltBracket, Typed('1'), Typed(';'), kEnter}},
+      {"\x1b[12\x1b[B", {kAltBracket, Typed('1'), Typed('2'), kDown}},
       {"\x1bO\r", {Extended(24), kEnter}},  // Alt-Shift-O, then Enter
-      {"\x1b[\r", {Extended(26), kEnter}},  // Alt-[, then Enter
-      {"\x1b[[\r", {kEnter}},
-      // A control sequence too long to be a key is dropped up to its final byte.
+      {"\x1b[\r", {kAltBracket, kEnter}},   // Alt-[, then Enter
+      {"\x1b[[\r", {kAltBracket, Typed('['), kEnter}},
+      {"\x1b[[Z", {}},  // no Linux console key, but a whole sequence
+      {"\x1b[[5", {kAltBracket, Typed('['), Typed('5')}},
+      // A control sequence too long to be a key, but whole, is dropped whole.
       {"\x1b[" + std::string(100, '1') + "~a", {Typed('a')}},
-      {"\x1b[" + std::string(100, ';') + "\rb", {kEnter, Typed('b')}},
       {"\x1b[1" + std::string(40, ';') + "Ac", {Typed('c')}},
+      {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28cd", {Typed('d')}},
       // UTF-8: characters of code page 437 become their codes, others are ignored.
       {"\xc3\xa9", {Typed(130)}},                      // é
       {"\xe2\x96\x91", {Typed(176)}},                  // ░
@@ -268,11 +272,63 @@ TEST(KeyDecoderTest, RepliesAndReportsAreNoKeys) {
       {"\x1b[8;25;80tw", {Typed('w')}},                             // a window size report
       {"\x1b[99xy\x1b[99~z\x1b[1:2Aa", {Typed('y'), Typed('z'), Typed('a')}},
       {"\x1bOZ\x1b[[Zw", {Typed('w')}},
+      {"\x1bP1$r0m\x1b\\2", {Typed('2')}},  // a setting's report (DECRQSS)
+      {"\x1b_Gi=1;OK\x1b\\3\x1b^x\x07"
+       "4",
+       {Typed('3'), Typed('4')}},                         // APC and PM
       {"\x1b[1 qv", {Typed('v')}},                        // an intermediate byte
       {"\x1b]11;rgb:0000/0000/0000\x07h", {Typed('h')}},  // OSC ended by BEL
       {"\x1b]0;title\x1b\\i", {Typed('i')}},              // OSC ended by ESC backslash
-      {"\x1b]0;tit\x1b[Aj", {kUp, Typed('j')}},           // OSC cut short by a new sequence
   });
+}
+
+// Alt-], Alt-^, Alt-_ and Alt-P begin as a string would. Unless the string's
+// terminator ends it in time, they are those keys, and what was typed after
+// them is typed: nothing is lost.
+TEST(KeyDecoderTest, AStringThatNeverEndsWasTyped) {
+  const Key altRightBracket = Extended(27);
+  const Key altCaret = Extended(125);
+  const Key altUnderscore = Extended(130);
+  const Key altP = Extended(25);
+  struct StringCase {
+    const char* name;
+    std::vector<std::pair<std::int64_t, std::string>> arrivals;
+    Keys keys;
+  };
+  const std::vector<StringCase> cases = {
+      {"Alt-] then 250 at 60 ms a key",
+       {{0, "\x1b]"}, {60, "2"}, {120, "5"}, {180, "0"}, {400, "\r"}},
+       {altRightBracket, Typed('2'), Typed('5'), Typed('0'), kEnter}},
+      {"Alt-] then digits and Enter at once",
+       {{0, "\x1b]"}, {50, "25\r"}},
+       {altRightBracket, Typed('2'), Typed('5'), kEnter}},
+      {"Alt-^ alone", {{0, "\x1b^"}}, {altCaret}},
+      {"Alt-_ then a key late", {{0, "\x1b_"}, {300, "7"}}, {altUnderscore, Typed('7')}},
+      {"Alt-P then Esc late", {{0, "\x1bP1"}, {200, "\x1b"}}, {altP, Typed('1'), kEsc}},
+      {"OSC cut short by a new sequence",
+       {{0, "\x1b]0;tit\x1b[Aj"}},
+       {altRightBracket, Typed('0'), Typed(';'), Typed('t'), Typed('i'), Typed('t'), kUp,
+        Typed('j')}},
+      {"a reply split by a slow link",
+       {{0, "\x1b]11;rgb:0"}, {80, "/0/0\x1b"}, {160, "\\8"}},
+       {Typed('8')}},
+      {"a reply whose end came too late",
+       {{0, "\x1bP1$r"}, {200, "0m\x1b\\"}},
+       {altP, Typed('1'), Typed('$'), Typed('r'), Typed('0'), Typed('m'), Extended(43)}},
+  };
+  for (const StringCase& c : cases) {
+    KeyDecoder decoder;
+    Keys keys;
+    for (const auto& [time, bytes] : c.arrivals) {
+      if (auto deadline = decoder.Deadline(); deadline && *deadline <= time) {
+        for (const Key& key : Drain(decoder, *deadline)) keys.push_back(key);
+      }
+      decoder.Feed(bytes, time);
+      for (const Key& key : Drain(decoder, time)) keys.push_back(key);
+    }
+    for (const Key& key : Drain(decoder, c.arrivals.back().first + 1000)) keys.push_back(key);
+    EXPECT_EQ(Describe(keys), Describe(c.keys)) << c.name;
+  }
 }
 
 TEST(KeyDecoderTest, LoneEscapeComesOutWhenItsTimeRunsOut) {
@@ -336,11 +392,18 @@ TEST(KeyDecoderTest, TimeDecidesBetweenEscapeAltAndSequence) {
       {"Escape twice, slowly",
        {{0, "\x1b"}, {kSequenceTimeoutMs, "\x1b"}, {2 * kSequenceTimeoutMs, "[B"}},
        {kEsc, kEsc, Typed('['), Typed('B')}},
-      // What is left unfinished is dropped when its time runs out.
-      {"sequence left unfinished", {{0, "\x1b[1"}, {150, "5~"}}, {Typed('5'), Typed('~')}},
+      // A sequence left unfinished when its time runs out was typed; a
+      // character left unfinished is dropped.
+      {"sequence left unfinished",
+       {{0, "\x1b[1"}, {150, "5~"}},
+       {kAltBracket, Typed('1'), Typed('5'), Typed('~')}},
       {"split UTF-8", {{0, "\xe2"}, {3, "\x96"}, {60, "\x91"}}, {Typed(176)}},
       {"UTF-8 left unfinished", {{0, "\xc3"}, {150, "\xa9z"}}, {Typed('z')}},
-      {"split mouse report", {{0, "\x1b[M"}, {50, " !"}, {90, "!q"}}, {Typed('q')}},
+      // A mouse report's bytes come with it; one that comes later is a key.
+      {"split mouse report", {{0, "\x1b[M"}, {10, " !"}, {20, "!q"}}, {Typed('q')}},
+      {"mouse report cut short",
+       {{0, "\x1b[M "}, {60, "250"}},
+       {Typed('2'), Typed('5'), Typed('0')}},
       {"unknown sequence, then text", {{0, "\x1b[200~"}, {5, "ok"}}, {Typed('o'), Typed('k')}},
   };
   for (const TimedCase& c : cases) {

@@ -1,5 +1,6 @@
 // The real program in a pseudo-terminal of the test's own: what it sends, how
 // it leaves, and what it leaves behind.
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -14,6 +15,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,6 +74,9 @@ struct Options {
   // Run as a job of a small stand-in shell, the way a shell runs it: the
   // program is then in a process group of its own that can be stopped.
   bool asJob = false;
+  // An interactive shell runs in the terminal in place of the program, which
+  // the test starts by typing its command (FindTheProgram then tells it).
+  bool underAShell = false;
   // Standard input from /dev/null, the terminal still the controlling one
   // and standard output and error.
   bool inputNotATerminal = false;
@@ -100,6 +106,13 @@ class ProgramInTerminal {
     char* const argv[] = {const_cast<char*>(VIRELDON_BINARY), nullptr};
     std::vector<char*> environment = {const_cast<char*>(localeSetting.c_str())};
     if (options.term) environment.push_back(const_cast<char*>(termSetting.c_str()));
+    char* const shellArgv[] = {const_cast<char*>("bash"), const_cast<char*>("--norc"),
+                               const_cast<char*>("--noprofile"), const_cast<char*>("-i"), nullptr};
+    if (options.underAShell) {
+      for (const char* setting : {"PS1=$ ", "HISTFILE=/dev/null", "PATH=/usr/bin:/bin"}) {
+        environment.push_back(const_cast<char*>(setting));
+      }
+    }
     environment.push_back(nullptr);
     char* const* const envp = environment.data();
     const bool standIn = options.asJob || options.controlling == Controlling::kAnotherSession;
@@ -123,6 +136,7 @@ class ProgramInTerminal {
         RunUnderStandInShell(argv, envp, jobPid[1],
                              options.asJob ? StandIn::kJob : StandIn::kSessionOfItsOwn);
       }
+      if (options.underAShell) execve("/bin/bash", shellArgv, envp);
       execve(VIRELDON_BINARY, argv, envp);
       _exit(127);
     }
@@ -194,6 +208,78 @@ class ProgramInTerminal {
     return false;
   }
 
+  // Fills the terminal's output, as a terminal that has stopped reading lets
+  // it fill, through a description of the test's own that never blocks. The
+  // kernel moves what was written on to the reading side for a while after,
+  // which makes room again: it is full once no room has come for 200 ms.
+  void FillTheTerminal() {
+    const int fd = open(ptsname(master_), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const std::string filler(4096, '.');
+    for (pollfd room{fd, POLLOUT, 0}; poll(&room, 1, 200) > 0;) {
+      while (write(fd, filler.data(), filler.size()) > 0) {
+      }
+      while (write(fd, filler.data(), 1) > 0) {
+      }
+    }
+    close(fd);
+  }
+
+  // Without reading its output: waits until the program has read every byte
+  // sent and sleeps for several looks in a row.
+  bool AsleepWithInputRead(int timeoutMs = 5000) {
+    const std::int64_t end = NowMs() + timeoutMs;
+    for (int asleep = 0; NowMs() < end; poll(nullptr, 0, 20)) {
+      asleep = StateOf(program_) == 'S' && UnreadInput() == 0 ? asleep + 1 : 0;
+      if (asleep >= 5) return true;
+    }
+    return false;
+  }
+
+  // Waits until bytes sent are in the terminal, unread, for a short while.
+  bool InputArrivesUnread(int timeoutMs = 200) {
+    const std::int64_t end = NowMs() + timeoutMs;
+    for (; NowMs() < end; poll(nullptr, 0, 1)) {
+      if (UnreadInput() > 0) return true;
+    }
+    return false;
+  }
+
+  // Under the shell: the program started from the shell's command line, found
+  // among the shell's descendants; it becomes the one Pid() names.
+  bool FindTheProgram(int timeoutMs = 5000) {
+    const std::int64_t end = NowMs() + timeoutMs;
+    for (; NowMs() < end; poll(nullptr, 0, 10)) {
+      ReadSome(0);
+      if (const pid_t found = DescendantNamed("vireldon", pid_); found > 0) {
+        program_ = found;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // The file status flags of the shell's standard input, read from /proc:
+  // the shell's own file description, which whatever it starts shares.
+  int ShellInputFlags() const {
+    const std::string path = "/proc/" + std::to_string(pid_) + "/fdinfo/0";
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    char text[512];
+    const ssize_t count = read(fd, text, sizeof text - 1);
+    close(fd);
+    text[std::max<ssize_t>(count, 0)] = '\0';
+    const char* flags = std::strstr(text, "flags:");
+    return flags ? static_cast<int>(std::strtol(flags + 6, nullptr, 8)) : -1;
+  }
+
+  // How many bytes sent to the program are still unread in the terminal.
+  int UnreadInput() const {
+    int unread = -1;
+    ioctl(slave_, FIONREAD, &unread);
+    return unread;
+  }
+
   // The window takes the new size, as a terminal's does: its screen first,
   // then the program hears of it.
   void Resize(int columns, int rows) {
@@ -208,7 +294,9 @@ class ProgramInTerminal {
 
   // The wait status once the program has ended, or nothing when it is still
   // running after `timeoutMs`. Under the stand-in shell, the shell's status.
-  std::optional<int> WaitForStatus(int timeoutMs) {
+  // Without reading meanwhile (`readMeanwhile` false), a terminal that has
+  // stopped reading stays so until the program has ended.
+  std::optional<int> WaitForStatus(int timeoutMs, bool readMeanwhile = true) {
     const std::int64_t end = NowMs() + timeoutMs;
     for (;;) {
       int status = 0;
@@ -220,7 +308,7 @@ class ProgramInTerminal {
         return status;
       }
       if (NowMs() >= end) return std::nullopt;
-      if (master_ < 0 || !ReadSome(10)) poll(nullptr, 0, 10);
+      if (master_ < 0 || !readMeanwhile || !ReadSome(10)) poll(nullptr, 0, 10);
     }
   }
 
@@ -340,6 +428,37 @@ class ProgramInTerminal {
     const ssize_t count = read(fd, text, sizeof text - 1);
     close(fd);
     return std::string(text, count > 0 ? static_cast<std::size_t>(count) : 0);
+  }
+
+  // A process named `name` that descends from `ancestor`, or -1.
+  static pid_t DescendantNamed(const char* name, pid_t ancestor) {
+    DIR* processes = opendir("/proc");
+    if (processes == nullptr) return -1;
+    std::vector<std::pair<pid_t, pid_t>> parents;  // (pid, parent)
+    std::vector<pid_t> named;
+    while (const dirent* entry = readdir(processes)) {
+      const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+      if (pid <= 0) continue;
+      const std::string stat = StatOf(pid);
+      const std::size_t open = stat.find('(');
+      const std::size_t close = stat.rfind(')');
+      if (open == std::string::npos || close == std::string::npos || close + 4 > stat.size()) {
+        continue;
+      }
+      parents.emplace_back(pid, static_cast<pid_t>(std::atoi(stat.c_str() + close + 4)));
+      if (stat.compare(open + 1, close - open - 1, name) == 0) named.push_back(pid);
+    }
+    closedir(processes);
+    for (const pid_t candidate : named) {
+      for (pid_t at = candidate, steps = 0; at > 1 && steps < 64; ++steps) {
+        const auto parent = std::find_if(parents.begin(), parents.end(),
+                                         [at](const auto& entry) { return entry.first == at; });
+        if (parent == parents.end()) break;
+        at = parent->second;
+        if (at == ancestor) return candidate;
+      }
+    }
+    return -1;
   }
 
   static char StateOf(pid_t pid) {
@@ -496,11 +615,13 @@ TEST(Terminal, StopAndContinueGiveTheTerminalBackAndTakeItAgain) {
 // Every signal whose default would end the program, sent while it waits for a
 // key and inside a line input: the terminal is put back first, and the
 // program ends by that signal. SIGPIPE can only mean that the terminal went
-// away, so it ends the program as a dead terminal does, with status 1.
+// away, so it ends the program as a dead terminal does, with status 1. 32 and
+// 33 are the real-time signals that the C library keeps for itself, below
+// SIGRTMIN, and refuses to handle.
 TEST(Terminal, EverySignalThatWouldEndTheProgramPutsTheTerminalBackFirst) {
   const int signals[] = {
-      SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
-      SIGXFSZ, SIGTRAP, SIGSYS,  SIGIO,   SIGSTKFLT, SIGPWR,  SIGRTMIN + 3,
+      SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM,   SIGVTALRM, SIGPROF,      SIGXCPU, SIGXFSZ,
+      SIGTRAP, SIGSYS,  SIGIO,   SIGSTKFLT, SIGPWR,    SIGRTMIN + 3, 32,      33,
   };
   for (const Waiting waiting : {Waiting::ForAKey, Waiting::InALineInput}) {
     for (const int signal : signals) {
@@ -523,8 +644,10 @@ TEST(Terminal, EverySignalThatWouldEndTheProgramPutsTheTerminalBackFirst) {
 
 // The terminal stops reading, so that a paint cannot be written in full, and
 // the program is stopped or told to end meanwhile. Nothing of that paint, nor
-// anything else, comes after the sequences that give the terminal back; once
-// continued, the program takes the terminal again and shows its whole screen.
+// anything else, comes after the sequences that give the terminal back, and
+// the key it had not read is gone with the restore, never left to the shell;
+// once continued, the program takes the terminal again and shows its whole
+// screen, as it was before that key.
 TEST(Terminal, ASignalWhileAPaintIsBlockedLeavesNothingOfItOnTheShellsScreen) {
   for (const int signal : {SIGTSTP, SIGTERM}) {
     SCOPED_TRACE("signal " + std::to_string(signal));
@@ -550,17 +673,21 @@ TEST(Terminal, ASignalWhileAPaintIsBlockedLeavesNothingOfItOnTheShellsScreen) {
       blocked = program.InputLeftUnread();
     }
     ASSERT_TRUE(blocked) << "the paints never filled the terminal";
+    const bool unreadOnTally = !onTally;  // where the program was when it stopped reading
     kill(program.Pid(), signal);
     if (signal == SIGTERM) {
       const auto status = program.WaitForStatus(3000);
       ASSERT_TRUE(status.has_value()) << "the program did not end";
       EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << *status;
       ExpectLeftCleanly(program);
+      EXPECT_EQ(program.UnreadInput(), 0);
       continue;
     }
     ASSERT_TRUE(program.Stopped(3000));
     program.ReadUntilQuiet();
     ExpectLeftCleanly(program);
+    EXPECT_EQ(program.UnreadInput(), 0);
+    onTally = unreadOnTally;
 
     mark = program.Output().size();
     kill(program.Pid(), SIGCONT);
@@ -860,6 +987,214 @@ TEST(Terminal, WithoutATerminalSaysSoOnOneLineAndFails) {
   EXPECT_EQ(written, "");
   ASSERT_GT(message.size(), 1u);
   EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
+}
+
+}  // namespace
+
+namespace {
+
+// F10 on a terminal that has stopped reading: the program still ends within
+// about a second, as a signal's restore does, with the terminal put back
+// (what the terminal had not read is thrown away to make room). A SIGTERM
+// that comes while it waits ends it only once the terminal is back. Under the
+// size notice the last frame writes nothing, so there the wait is the
+// restore's own.
+TEST(Terminal, F10OnATerminalThatHasStoppedReadingStillEndsWithTheTerminalBack) {
+  for (const bool underTheNotice : {false, true}) {
+    for (const bool thenTerminated : {false, true}) {
+      SCOPED_TRACE(std::string(underTheNotice ? "under the notice" : "on the main menu") +
+                   (thenTerminated ? ", then SIGTERM" : ""));
+      ProgramInTerminal program;
+      FirstPaint(program);
+      if (underTheNotice) {
+        const std::size_t mark = program.Output().size();
+        program.Resize(60, 20);
+        ASSERT_TRUE(program.ReadUntil(kSizeNotice, mark));
+        program.ReadUntilQuiet();
+      }
+      program.FillTheTerminal();
+      const std::int64_t sentAt = NowMs();
+      program.Send(kF10);
+      if (thenTerminated) {
+        ASSERT_TRUE(program.AsleepWithInputRead()) << "F10 was never read";
+        kill(program.Pid(), SIGTERM);
+      }
+      const auto status = program.WaitForStatus(5000, false);
+      ASSERT_TRUE(status.has_value()) << "the program did not end";
+      if (!thenTerminated) {
+        EXPECT_LT(NowMs() - sentAt, 2500);
+        ExpectExitStatus(status, 0);
+      } else {
+        EXPECT_TRUE((WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) ||
+                    (WIFEXITED(*status) && WEXITSTATUS(*status) == 0))
+            << *status;
+      }
+      ExpectLeftCleanly(program);
+    }
+  }
+}
+
+// The shell's command, the program's full path and what follows it.
+std::string Command(std::string_view before, std::string_view after = "") {
+  return std::string(before) + VIRELDON_BINARY + std::string(after) + "\r";
+}
+
+// Waits for the shell's prompt after `from`, then has the shell say what
+// `command` printed and its status, on lines of their own; returns that
+// status, or -1 when the shell never says.
+int StatusOfTheShellsLast(ProgramInTerminal& shell, std::size_t from) {
+  if (!shell.ReadUntil("$ ", from)) return -1;
+  const std::size_t mark = shell.Output().size();
+  shell.Send("echo status-$?-end\r");
+  if (!shell.ReadUntil("-end\r\n", mark)) return -1;
+  const std::size_t at = shell.Output().rfind("status-");
+  return std::atoi(shell.Output().c_str() + at + 7);
+}
+
+// Started in the background from an interactive shell, the program is stopped
+// by SIGTTOU as it sets up the terminal, before drawing anything; brought to
+// the foreground, it starts as it would have, with no message.
+TEST(Terminal, StartedInTheBackgroundItWaitsAndRunsOnceInTheForeground) {
+  ProgramInTerminal shell({.underAShell = true});
+  ASSERT_TRUE(shell.ReadUntil("$ "));
+  shell.Send(Command("", " &"));
+  ASSERT_TRUE(shell.FindTheProgram());
+  ASSERT_TRUE(shell.Stopped(5000)) << "not stopped in the background";
+  const long cpuStopped = shell.CpuMs();
+  EXPECT_EQ(shell.Output().find("\x1b[?1049h"), std::string::npos) << "drawn in the background";
+  ASSERT_TRUE(shell.ReadUntil("$ ", shell.Output().size() - 2));
+
+  const std::size_t mark = shell.Output().size();
+  shell.Send("fg\r");
+  ASSERT_TRUE(shell.ReadUntil("\x1b[?1049h", mark)) << shell.Output().substr(mark);
+  ASSERT_TRUE(shell.ReadUntil("\x1b[2J", mark));
+  EXPECT_LE(cpuStopped, 50);
+  ASSERT_TRUE(shell.WaitUntilWaiting());
+  EXPECT_TRUE(shell.Screen().Shows("Tally Intake & Output")) << shell.Screen().Dump();
+  const std::size_t end = shell.Output().size();
+  shell.Send(kF10);
+  EXPECT_EQ(StatusOfTheShellsLast(shell, end), 0);
+  EXPECT_EQ(shell.Output().find("vireldon:"), std::string::npos) << shell.Output();
+}
+
+// Started by setsid from a shell, the program has no controlling terminal and
+// cannot open /dev/tty: it opens the terminal anew by name, and never changes
+// the flags of the file description it shares with the shell, not even while
+// it runs, so a kill -9 leaves the shell nothing to lose output to. With its
+// input from /dev/null, its output's terminal is the one it runs in.
+TEST(Terminal, StartedBySetsidItNeverChangesTheShellsFileDescription) {
+  for (const bool inputFromNull : {false, true}) {
+    SCOPED_TRACE(inputFromNull ? "input from /dev/null" : "input from the terminal");
+    ProgramInTerminal shell({.underAShell = true});
+    ASSERT_TRUE(shell.ReadUntil("$ "));
+    const int flagsBefore = shell.ShellInputFlags();
+    ASSERT_GE(flagsBefore, 0);
+    ASSERT_EQ(flagsBefore & O_NONBLOCK, 0);
+    const std::size_t mark = shell.Output().size();
+    shell.Send(Command("setsid -w ", inputFromNull ? " </dev/null" : ""));
+    ASSERT_TRUE(shell.FindTheProgram());
+    ASSERT_TRUE(shell.ReadUntil("\x1b[2J", mark)) << shell.Output().substr(mark);
+    ASSERT_TRUE(shell.WaitUntilWaiting());
+    EXPECT_TRUE(shell.Screen().Shows("Tally Intake & Output")) << shell.Screen().Dump();
+    EXPECT_EQ(shell.ShellInputFlags(), flagsBefore) << "while the program runs";
+
+    if (inputFromNull) {
+      const std::size_t end = shell.Output().size();
+      shell.Send(kF10);
+      EXPECT_EQ(StatusOfTheShellsLast(shell, end), 0);
+      continue;
+    }
+    const std::size_t end = shell.Output().size();
+    kill(shell.Pid(), SIGKILL);
+    ASSERT_TRUE(shell.ReadUntil("$ ", end));
+    EXPECT_EQ(shell.ShellInputFlags(), flagsBefore) << "after kill -9";
+    // A command that writes much has all of it shown.
+    const std::size_t before = shell.Output().size();
+    // (The kill left the terminal raw; stty puts it right, as a user would.)
+    shell.Send("stty sane; head -c 100000 /dev/zero | tr '\\0' x; echo; echo done-$((6*7))\r");
+    ASSERT_TRUE(shell.ReadUntil("done-42\r\n", before, 10000));
+    EXPECT_NE(shell.Output().find(std::string(100000, 'x'), before), std::string::npos);
+  }
+}
+
+// Keys typed while the program is busy (here during the enteral feedings'
+// tone, which reads no key) and not yet read when a stop or a signal to end
+// comes are thrown away with the restore: the shell, which has the terminal
+// next, runs none of them. Continued, the program goes on as before.
+TEST(Terminal, KeysTypedWhileBusyNeverReachTheShell) {
+  for (const int signal : {SIGTSTP, SIGTERM}) {
+    SCOPED_TRACE("signal " + std::to_string(signal));
+    ProgramInTerminal shell({.underAShell = true});
+    ASSERT_TRUE(shell.ReadUntil("$ "));
+    std::size_t mark = shell.Output().size();
+    shell.Send(Command(""));
+    ASSERT_TRUE(shell.FindTheProgram());
+    ASSERT_TRUE(shell.ReadUntil("\x1b[2J", mark));
+    ASSERT_TRUE(shell.WaitUntilWaiting());
+    mark = shell.Output().size();
+    shell.Send("7");
+    ASSERT_TRUE(shell.ReadUntil("Choose Category", mark));
+    ASSERT_TRUE(shell.WaitUntilWaiting());
+    const ScreenModel category = shell.Screen();
+
+    mark = shell.Output().size();
+    shell.Send("9");  // refused with the tone, which lasts 200 ms
+    ASSERT_TRUE(shell.ReadUntil("\a", mark));
+    shell.Send("echo RAN-BY-THE-$((6*7))\r");
+    EXPECT_TRUE(shell.InputArrivesUnread());
+    kill(shell.Pid(), signal);
+    if (signal == SIGTSTP) {
+      ASSERT_TRUE(shell.Stopped(3000));
+    }
+    mark = shell.Output().size();
+    ASSERT_TRUE(shell.ReadUntil("$ ", mark));
+    const std::size_t before = shell.Output().size();
+    shell.Send("echo done-$((6*7))\r");
+    ASSERT_TRUE(shell.ReadUntil("done-42\r\n", before));
+    EXPECT_EQ(shell.Output().find("RAN-BY-THE-42"), std::string::npos)
+        << shell.Output().substr(mark);
+    if (signal == SIGTERM) continue;
+
+    mark = shell.Output().size();
+    shell.Send("fg\r");
+    ASSERT_TRUE(shell.ReadUntil("\x1b[?1049h", mark));
+    ASSERT_TRUE(shell.WaitUntilWaiting());
+    EXPECT_TRUE(shell.Screen().LooksLike(category)) << shell.Screen().Dump();
+  }
+}
+
+// Alt-] at a typed entry, then the digits at 60 ms a key, and a reply the
+// program never asked for (a setting's report, DECRQSS) just before the
+// digits: the entry takes exactly the digits, as when they are typed alone.
+TEST(Terminal, NoTypedKeyIsLostToAStringThatWasNeverSent) {
+  const auto atTheTallysFirstEntry = [](ProgramInTerminal& program) {
+    FirstPaint(program);
+    const std::size_t mark = program.Output().size();
+    program.Send("1");
+    ASSERT_TRUE(program.ReadUntil(kTallyFirstEntry, mark));
+    ASSERT_TRUE(program.WaitUntilWaiting());
+  };
+  const auto typeSlowly = [](ProgramInTerminal& program, std::string_view keys) {
+    for (const char key : keys) {
+      poll(nullptr, 0, 60);  // a person's 60 ms between keys
+      program.Send(std::string_view(&key, 1));
+    }
+  };
+  ProgramInTerminal typedAlone;
+  atTheTallysFirstEntry(typedAlone);
+  typedAlone.Send("250\r");
+  ASSERT_TRUE(typedAlone.WaitUntilWaiting());
+  typedAlone.ReadUntilQuiet();
+  for (const std::string_view before : {"\x1b]", "\x1b^", "\x1b_", "\x1bP1$r0m\x1b\\"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(before)));
+    ProgramInTerminal program;
+    atTheTallysFirstEntry(program);
+    program.Send(before);
+    typeSlowly(program, "250\r");
+    ASSERT_TRUE(program.WaitUntilWaiting());
+    program.ReadUntilQuiet();
+    EXPECT_TRUE(program.Screen().LooksLike(typedAlone.Screen())) << program.Screen().Dump();
+  }
 }
 
 }  // namespace

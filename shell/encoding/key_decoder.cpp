@@ -17,9 +17,10 @@ namespace scan = console::scan;
 constexpr unsigned char kEscape = 0x1B;
 constexpr unsigned char kBell = 0x07;
 
-// A terminal never needs this many parameter bytes for a key; anything longer
-// is dropped up to its final byte rather than kept without bound.
-constexpr std::size_t kLongestParameters = 32;
+// No sequence or string a terminal sends unasked is this long (a long reply
+// to device attributes has some 40 bytes); one that grows longer is kept no
+// further but taken for typed keys.
+constexpr std::size_t kLongestPending = 256;
 
 constexpr Key Extended(std::uint8_t scanCode) { return Key{0, scanCode}; }
 constexpr Key Character(unsigned char code) { return Key{code, 0}; }
@@ -381,9 +382,13 @@ void KeyDecoder::Feed(std::string_view bytes, std::int64_t nowMs) {
   if (bytes.empty()) return;
   // What was waiting ran out of time before these bytes came: it stands alone.
   SettleIfDue(nowMs);
+  gap_ = nowMs - lastArrival_;
   lastArrival_ = nowMs;
   now_ = nowMs;
-  for (char byte : bytes) Step(static_cast<unsigned char>(byte));
+  for (char byte : bytes) {
+    Step(static_cast<unsigned char>(byte));
+    gap_ = 0;
+  }
 }
 
 std::optional<console::Key> KeyDecoder::Next(std::int64_t nowMs) {
@@ -407,22 +412,47 @@ int KeyDecoder::WaitTimeoutMs(std::int64_t nowMs) const {
   return static_cast<int>(std::clamp<std::int64_t>(*deadline - nowMs, 1, INT_MAX));
 }
 
+// Settling typed keys may leave a new sequence waiting whose time has run out
+// as well; each round takes at least one byte.
 void KeyDecoder::SettleIfDue(std::int64_t nowMs) {
-  if (auto deadline = Deadline(); deadline && nowMs >= *deadline) Settle();
+  for (auto deadline = Deadline(); deadline && nowMs >= *deadline; deadline = Deadline()) {
+    Settle();
+  }
 }
 
-// Nothing more came in time. A lone ESC is the Escape key; ESC [ or ESC O
-// alone is settled by IntroducerAlone; any other unfinished sequence or
-// character is dropped.
+// Nothing more came in time, or a byte that no sequence holds broke it off. A
+// lone ESC is the Escape key. An unfinished key sequence or string was typed:
+// its introducer is a key (IntroducerTyped) and the bytes after it are typed
+// again from the start. An unfinished mouse report or UTF-8 character is
+// dropped.
 void KeyDecoder::Settle() {
-  if (state_ == State::Escape) {
-    if (altPrefix_) Emit(Character(kEscape));
-    Emit(Character(kEscape));
-  } else if ((state_ == State::ControlSequence || state_ == State::SingleShift) &&
-             pending_.empty()) {
-    IntroducerAlone();
-  }
+  const State state = state_;
+  std::string typed = std::move(pending_);
+  const bool altPrefix = altPrefix_;
+  const bool late = introducerLate_;
+  const bool endsInEscape = stringEscape_;
   Reset();
+  switch (state) {
+    case State::Escape:
+      if (altPrefix) Emit(Character(kEscape));
+      Emit(Character(kEscape));
+      return;
+    case State::ControlSequence:
+    case State::LinuxFunctionKey:
+    case State::SingleShift:
+    case State::String:
+      IntroducerTyped(introducer_, altPrefix, late);
+      if (endsInEscape) typed.pop_back();
+      for (const char byte : typed) Step(static_cast<unsigned char>(byte));
+      // An ESC that ended the typing is still the Escape key or an Alt
+      // prefix, by the time it came.
+      if (endsInEscape) {
+        Step(kEscape);
+        if (state_ == State::Escape) escapeAt_ = stringEscapeAt_;
+      }
+      return;
+    default: return;
+  }
 }
 
 void KeyDecoder::Reset() {
@@ -430,15 +460,15 @@ void KeyDecoder::Reset() {
   pending_.clear();
   altPrefix_ = false;
   introducerLate_ = false;
+  stringEscape_ = false;
 }
 
-// ESC [ or ESC O with no sequence after it: the Escape key and then the typed
-// character when that came too late for Alt, or else Alt with it (ESC O is
-// what Alt-Shift-O sends).
-void KeyDecoder::IntroducerAlone() {
-  const unsigned char introducer = state_ == State::ControlSequence ? '[' : 'O';
-  if (altPrefix_) Emit(Character(kEscape));
-  if (introducerLate_) {
+// ESC and an introducer that no sequence followed: the Escape key and then the
+// typed character when that came too late for Alt, or else Alt with it (ESC O
+// is what Alt-Shift-O sends, ESC ] what Alt-] sends).
+void KeyDecoder::IntroducerTyped(unsigned char introducer, bool altPrefix, bool late) {
+  if (altPrefix) Emit(Character(kEscape));
+  if (late) {
     Emit(Character(kEscape));
     Emit(Character(introducer));
   } else if (auto key = AltKey(introducer)) {
@@ -454,42 +484,32 @@ void KeyDecoder::Step(unsigned char byte) {
 
     case State::ControlSequence: InControlSequence(byte); return;
 
-    case State::LinuxFunctionKey: {
-      const Modifiers held = altPrefix_ ? kAlt : Modifiers{};
-      Reset();
+    case State::LinuxFunctionKey:
       if (byte >= 'A' && byte <= 'E') {
+        const Modifiers held = altPrefix_ ? kAlt : Modifiers{};
+        Reset();
         Emit(Choose(FunctionKey(1 + (byte - 'A')), held));
-      } else if (byte < 0x20 || byte > 0x7E) {
+      } else if (IsFinalByte(byte)) {
+        Reset();  // a whole sequence, but no key
+      } else {
+        Settle();
         Step(byte);
       }
       return;
-    }
 
     case State::SingleShift: InSingleShift(byte); return;
 
     case State::MouseReport:
-      if (--mouseBytesLeft_ <= 0) Reset();
-      return;
-
-    case State::String:
-      if (byte == kBell) state_ = State::Ground;
-      if (byte == kEscape) state_ = State::StringEscape;
-      return;
-
-    case State::StringEscape:
-      // ESC \ ends the string; ESC with anything else ended it and began anew.
-      state_ = State::Ground;
-      if (byte != '\\') {
-        StartKey(kEscape);
+      if (gap_ >= kAltKeyWindowMs) {
+        // Too late to be part of the report: a key of its own.
+        Reset();
         Step(byte);
+      } else if (--mouseBytesLeft_ <= 0) {
+        Reset();
       }
       return;
 
-    case State::Overlong:
-      if (IsParameterByte(byte)) return;
-      Reset();
-      if (!IsFinalByte(byte)) Step(byte);
-      return;
+    case State::String: InString(byte); return;
 
     case State::Utf8: ContinueUtf8(byte); return;
   }
@@ -499,6 +519,7 @@ void KeyDecoder::AfterEscape(unsigned char byte) {
   const bool soon = now_ - escapeAt_ < kAltKeyWindowMs;
   if (byte == '[' || byte == 'O') {
     state_ = byte == '[' ? State::ControlSequence : State::SingleShift;
+    introducer_ = byte;
     introducerLate_ = !soon;
     return;
   }
@@ -518,10 +539,12 @@ void KeyDecoder::AfterEscape(unsigned char byte) {
     // Too late to go with the ESC: the Escape key, then a key of its own.
     Emit(Character(kEscape));
     StartKey(byte);
-  } else if (byte == ']' || byte == '^' || byte == '_') {
-    // Operating system command, privacy message, application program
-    // command: strings a terminal may send in reply, never keys.
+  } else if (byte == ']' || byte == '^' || byte == '_' || byte == 'P') {
+    // Operating system command, privacy message, application program command,
+    // device control string: what a terminal may send in reply, or Alt with
+    // the key, which only the string's end in time tells apart.
     state_ = State::String;
+    introducer_ = byte;
   } else if (auto key = AltKey(byte)) {
     Emit(*key);
   }
@@ -550,6 +573,7 @@ void KeyDecoder::StartKey(unsigned char byte) {
 void KeyDecoder::InControlSequence(unsigned char byte) {
   if (byte == '[' && pending_.empty()) {
     state_ = State::LinuxFunctionKey;
+    pending_.push_back('[');
   } else if (byte == '$' && AllDigits(pending_)) {
     // rxvt ends Shift with an editing key in '$' where others use '~'.
     EndOfControlSequence(byte);
@@ -578,10 +602,39 @@ void KeyDecoder::InSingleShift(unsigned char byte) {
 }
 
 void KeyDecoder::KeepParameter(unsigned char byte) {
-  if (pending_.size() >= kLongestParameters) {
-    Reset();
-    state_ = State::Overlong;
+  if (pending_.size() >= kLongestPending) {
+    Settle();
+    Step(byte);
     return;
+  }
+  pending_.push_back(static_cast<char>(byte));
+}
+
+// A string ends with BEL or ESC \ and holds no other control byte; it is
+// dropped whole once it ends. A control byte, ESC with anything else, or too
+// long a string shows that none was sent: its bytes were typed.
+void KeyDecoder::InString(unsigned char byte) {
+  if (stringEscape_) {
+    if (byte == '\\') {
+      Reset();
+      return;
+    }
+    Settle();
+    Step(byte);
+    return;
+  }
+  if (byte == kBell) {
+    Reset();
+    return;
+  }
+  if ((byte < 0x20 && byte != kEscape) || pending_.size() >= kLongestPending) {
+    Settle();
+    Step(byte);
+    return;
+  }
+  if (byte == kEscape) {
+    stringEscape_ = true;
+    stringEscapeAt_ = now_;
   }
   pending_.push_back(static_cast<char>(byte));
 }
@@ -630,8 +683,8 @@ void KeyDecoder::EndOfControlSequence(unsigned char final) {
 
   if (final == 'M' && numbers->count == 0) {
     // An X10 mouse report: ESC [ M and three bytes of button and position,
-    // which may be any bytes at all. The program never asks for them, but a
-    // program run before it in the terminal may have.
+    // which may be any bytes at all, sent with it. The program never asks for
+    // them, but a program run before it in the terminal may have.
     state_ = State::MouseReport;
     mouseBytesLeft_ = 3;
     return;

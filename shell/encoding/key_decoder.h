@@ -12,6 +12,16 @@
 //   that a function key split by a slow link is still one key. Each further
 //   byte of a sequence may take as long again.
 // A lone Escape is therefore settled kSequenceTimeoutMs after it came.
+//
+// A terminal sends a sequence whole, so one that is still unfinished when its
+// time runs out, or that a byte no sequence holds breaks off, was typed: ESC
+// and its introducer are the Escape key or Alt with that key, and the bytes
+// after them are typed keys. The same goes for a string (ESC ], ESC ^, ESC _,
+// ESC P): it is a reply to drop whole only when its terminator (BEL or ESC \)
+// ends it in time, each byte within kSequenceTimeoutMs of the one before.
+// Otherwise ESC ] is Alt-], and what follows it is typed. An old-style mouse
+// report's three bytes come with it: one that comes kAltKeyWindowMs or more
+// after the byte before is a key of its own.
 #pragma once
 
 #include <cstdint>
@@ -51,9 +61,7 @@ class KeyDecoder {
     LinuxFunctionKey,  // after ESC [ [ (the Linux console's F1-F5)
     SingleShift,       // after ESC O
     MouseReport,       // after ESC [ M, the three bytes of an old-style mouse report
-    String,            // inside ESC ] ... (BEL or ESC \), dropped as it comes
-    StringEscape,      // an ESC inside such a string
-    Overlong,          // a control sequence too long to keep, dropped up to its end
+    String,            // inside ESC ] ... (BEL or ESC \), kept until it ends
     Utf8,              // inside a multi-byte UTF-8 character
   };
 
@@ -64,7 +72,8 @@ class KeyDecoder {
   void InSingleShift(unsigned char byte);
   void EndOfControlSequence(unsigned char final);
   void EndOfSingleShift(unsigned char final);
-  void IntroducerAlone();
+  void InString(unsigned char byte);
+  void IntroducerTyped(unsigned char introducer, bool altPrefix, bool late);
   void ContinueUtf8(unsigned char byte);
   void KeepParameter(unsigned char byte);
   void SettleIfDue(std::int64_t nowMs);
@@ -74,8 +83,10 @@ class KeyDecoder {
 
   State state_ = State::Ground;
   std::string pending_;           // bytes of the unfinished sequence or character
+  unsigned char introducer_ = 0;  // the '[', 'O', ']', '^', '_' or 'P' after its ESC
   std::int64_t now_ = 0;          // when the bytes being stepped through arrived
   std::int64_t lastArrival_ = 0;  // when the last bytes arrived
+  std::int64_t gap_ = 0;          // how long before the byte being stepped through it came
   std::int64_t escapeAt_ = 0;     // when the ESC being decided on arrived
   // ESC ESC within the Alt window: the first is Alt for a key sequence that
   // follows (as rxvt and PuTTY send Alt with a function key), or else the
@@ -84,6 +95,9 @@ class KeyDecoder {
   // The '[' or 'O' after ESC came too late for Alt: if no sequence follows,
   // they were the Escape key and a typed character.
   bool introducerLate_ = false;
+  // Inside a string, an ESC that may be the start of its terminator.
+  bool stringEscape_ = false;
+  std::int64_t stringEscapeAt_ = 0;
   int mouseBytesLeft_ = 0;
   std::deque<console::Key> ready_;
 };

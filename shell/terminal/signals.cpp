@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -47,6 +48,73 @@ int wakeWrite = -1;
 
 struct sigaction previousActions[NSIG];
 bool actionSaved[NSIG] = {};
+
+// The C library keeps the first real-time signals (32 and 33 with glibc) for
+// its threads, and its sigaction() refuses them, yet anyone may send them, and
+// their default ends the program. On Linux they are handled through the
+// system call itself. That is safe here: the program runs one thread and never
+// cancels a thread nor changes its user, which is all the C library uses them
+// for. The kernel's own form of the action, as on x86-64 and ARM64; the
+// restorer, which returns from a handler, is the C library's, read back from a
+// handler it installed.
+#if defined(__linux__) && (defined(__x86_64__) || defined(__aarch64__))
+#define VIRELDON_RESERVED_SIGNALS 1
+constexpr int kFirstRealTimeSignal = 32;
+
+struct KernelAction {
+  void (*handler)(int);
+  unsigned long flags;
+  void (*restorer)();
+  std::uint64_t mask;
+};
+
+int KernelSigaction(int number, const KernelAction* action, KernelAction* previous) {
+  return static_cast<int>(
+      syscall(SYS_rt_sigaction, number, action, previous, sizeof(std::uint64_t)));
+}
+
+KernelAction previousKernelActions[NSIG];
+bool kernelActionSaved[NSIG] = {};
+KernelAction defaultReserved{};  // SIG_DFL, with the C library's restorer
+
+// As OnEndSignal, with the system call in place of signal(), which the C
+// library would refuse.
+void OnReservedSignal(int number) {
+  const int savedErrno = errno;
+  tty::Restore(tty::GiveBack::kOnSignal);
+  KernelSigaction(number, &defaultReserved, nullptr);
+  kill(getpid(), number);  // pending until this handler returns
+  errno = savedErrno;
+}
+
+// The signals below SIGRTMIN that the C library keeps. Installed after the
+// C library has installed a handler, whose restorer and flags they share.
+void HandleReservedSignals(int handledByTheLibrary) {
+  KernelAction installed{};
+  if (KernelSigaction(handledByTheLibrary, nullptr, &installed) != 0) return;
+  defaultReserved = installed;
+  defaultReserved.handler = SIG_DFL;
+  defaultReserved.mask = 0;
+  for (int number = kFirstRealTimeSignal; number < SIGRTMIN; ++number) {
+    if (KernelSigaction(number, nullptr, &previousKernelActions[number]) != 0) continue;
+    kernelActionSaved[number] = true;
+    if (previousKernelActions[number].handler == SIG_IGN) continue;
+    KernelAction action = installed;
+    action.handler = OnReservedSignal;
+    action.mask = ~std::uint64_t{0};  // as SetHandler: every other signal waits
+    KernelSigaction(number, &action, nullptr);
+  }
+}
+
+void RemoveReservedSignals() {
+  for (int number = kFirstRealTimeSignal; number < SIGRTMIN; ++number) {
+    if (kernelActionSaved[number]) {
+      KernelSigaction(number, &previousKernelActions[number], nullptr);
+    }
+    kernelActionSaved[number] = false;
+  }
+}
+#endif
 
 void Wake() {
   const int savedErrno = errno;
@@ -169,9 +237,15 @@ void InstallHandlers() {
   HandleAlways(SIGTSTP, OnStop);
   HandleAlways(SIGCONT, OnContinue);
   HandleAlways(SIGWINCH, OnResize);
+#ifdef VIRELDON_RESERVED_SIGNALS
+  HandleReservedSignals(SIGWINCH);
+#endif
 }
 
 void RemoveHandlers() {
+#ifdef VIRELDON_RESERVED_SIGNALS
+  RemoveReservedSignals();
+#endif
   for (int number = 1; number < NSIG; ++number) {
     if (actionSaved[number]) sigaction(number, &previousActions[number], nullptr);
     actionSaved[number] = false;

@@ -129,13 +129,26 @@ std::optional<console::Key> TerminalDevice::NextKey(std::int64_t nowMs) {
 // terminal and the self-pipe, with a timeout only while the decoder holds an
 // Escape or an unfinished sequence that must be settled in time.
 std::optional<console::Key> TerminalDevice::ReadKey(bool wait) {
+  tty::EndingSoon(false);  // asked for another key: the program went on
+  std::optional<console::Key> key;
   for (;;) {
     ServeSignals();
     const std::int64_t now = MonotonicMs();
-    if (auto key = NextKey(now)) return key;
+    key = NextKey(now);
+    if (key) break;
     const int timeoutMs = wait ? decoder_.WaitTimeoutMs(now) : 0;
-    if (!WaitForInput(timeoutMs) && !wait) return NextKey(MonotonicMs());
+    if (!WaitForInput(timeoutMs) && !wait) {
+      key = NextKey(MonotonicMs());
+      break;
+    }
   }
+  // F10 at the main menu ends the program, unless it was typed ahead and is
+  // thrown away: a terminal that has stopped reading may hold up the last
+  // frame and the restore a second, no more.
+  if (key && mainMenuWaiting_ && *key == console::Key{0, console::scan::F10}) {
+    tty::EndingSoon(true);
+  }
+  return key;
 }
 
 // Polls once; true when bytes came in or a signal needs serving.
@@ -204,6 +217,9 @@ void TerminalDevice::Pause(int milliseconds) {
 // output) may have been made to block again meanwhile.
 void TerminalDevice::ServeSignals() {
   if (signals::TakeResumeRequest()) {
+    // Given back for a stop, the terminal lost the keys not yet read; those
+    // the decoder held go too, and reading starts afresh.
+    if (!tty::Taken()) decoder_ = keys::KeyDecoder();
     if (!tty::Taken() || !tty::StillRaw()) {
       if (tty::Take()) tty::WriteAll(tty::kEnterScreen);
     } else {

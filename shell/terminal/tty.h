@@ -23,8 +23,10 @@ inline constexpr std::string_view kEnterScreen = "\x1b[?1049h\x1b[?7l\x1b[?25h";
 static_assert(kEnterScreen.ends_with(kScreenModes));
 
 // Finds the terminal to run in: the controlling terminal whatever standard
-// input and output were redirected to, else standard input and output when
-// they are a terminal. False, with a line in `error`, when there is none.
+// input and output were redirected to, else the first of standard input,
+// output and error that is a terminal, opened anew as a descriptor of the
+// program's own where it can be. False, with a line in `error`, when there is
+// none.
 bool Find(std::string& error);
 // Closes what Find opened.
 void Close();
@@ -33,8 +35,10 @@ int InputFd();
 // The character set the user's terminal expects, from the locale variables.
 bool IsUtf8Locale();
 
-// Raw mode, and output that never blocks. The settings in force now are the
-// ones put back when the terminal is given back.
+// Raw mode, and output that never blocks (on a descriptor of the program's
+// own; one shared with the shell is left as it is). The settings in force now
+// are the ones put back when the terminal is given back. In the background,
+// this waits, stopped, until the program is in the foreground.
 bool Take();
 // Whether raw mode and the alternate screen are in force.
 bool Taken();
@@ -60,6 +64,10 @@ void Restore(GiveBack why);
 // a signal to end has given the terminal back, the rest is dropped: it would
 // land on the user's own screen.
 void WriteAll(std::string_view bytes);
+// Whether the program is about to end: while it is, its last frame and the
+// restore at exit wait for a terminal that has stopped reading a second in
+// all, counted from the first call, not for ever.
+void EndingSoon(bool ending);
 // The terminal is gone (hung up, closed): there is nobody to show anything to.
 [[noreturn]] void Gone();
 

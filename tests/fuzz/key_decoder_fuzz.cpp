@@ -9,7 +9,10 @@
 // - no more keys come out than bytes went in;
 // - a deadline is never further off than the timeout from the last bytes;
 // - once the timeout has passed, nothing is left waiting;
-// - the same bytes give the same keys whether fed whole or in pieces at one time.
+// - the same bytes give the same keys whether fed whole or in pieces at one time;
+// - digits typed after all that, one at a time at any gap a person leaves
+//   between keys (kAltKeyWindowMs or more), all come out, last and in order,
+//   whatever the bytes before them left unfinished.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -59,9 +62,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pieced.Feed(piece, 0);
     allBytes += piece;
   }
+  const std::int64_t typingGap =
+      keys::kAltKeyWindowMs +
+      (size > 0 ? data[0] : 0) % (2 * keys::kSequenceTimeoutMs - keys::kAltKeyWindowMs);
+  constexpr std::string_view kTyped = "250";
+  for (const char digit : kTyped) {
+    now += typingGap;
+    if (auto deadline = timed.Deadline(); deadline && *deadline <= now) {
+      TakeKeys(timed, *deadline, timedKeys);
+    }
+    timed.Feed(std::string_view(&digit, 1), now);
+    TakeKeys(timed, now, timedKeys);
+  }
   TakeKeys(timed, now + 1000, timedKeys);
   Check(!timed.Deadline().has_value());
-  Check(timedKeys.size() <= allBytes.size());
+  Check(timedKeys.size() <= allBytes.size() + kTyped.size());
+  Check(timedKeys.size() >= kTyped.size());
+  for (std::size_t i = 0; i < kTyped.size(); ++i) {
+    const console::Key key = timedKeys[timedKeys.size() - kTyped.size() + i];
+    Check(key == console::Key{static_cast<unsigned char>(kTyped[i]), 0});
+  }
 
   keys::KeyDecoder whole;
   whole.Feed(allBytes, 0);
