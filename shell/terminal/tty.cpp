@@ -427,7 +427,8 @@ std::string WindowSizeRequest(int columns, int rows) {
 
 void ShrinkBackAtExit(const std::string& request) {
   if (request.size() > sizeof shrinkBack) return;
-  std::memcpy(shrinkBack, request.data(), request.size());
+  // A run of bytes with its length beside it, not a C string.
+  std::copy(request.begin(), request.end(), shrinkBack);
   shrinkBackLength = static_cast<std::sig_atomic_t>(request.size());
 }
 
