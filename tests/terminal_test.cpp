@@ -1142,11 +1142,13 @@ TEST(Terminal, KeysTypedWhileBusyNeverReachTheShell) {
     ASSERT_TRUE(shell.ReadUntil("\a", mark));
     shell.Send("echo RAN-BY-THE-$((6*7))\r");
     EXPECT_TRUE(shell.InputArrivesUnread());
+    // The shell's prompt may come before the stop is seen, so it is looked for
+    // from before the signal.
+    mark = shell.Output().size();
     kill(shell.Pid(), signal);
     if (signal == SIGTSTP) {
       ASSERT_TRUE(shell.Stopped(3000));
     }
-    mark = shell.Output().size();
     ASSERT_TRUE(shell.ReadUntil("$ ", mark));
     const std::size_t before = shell.Output().size();
     shell.Send("echo done-$((6*7))\r");
