@@ -757,8 +757,24 @@ async function checkTypingSaid(browser) {
   await page.close();
 }
 
-// A paste as a browser's menu or Ctrl-V gives it to the page.
+// Whether a paste event made by the test carries its text in this engine
+// (Firefox's does not); where it does not, a text comes in as the typist's
+// insertText, which the page types by the same rules.
+async function pasteCarriesText(page) {
+  return page.evaluate(() => {
+    const data = new DataTransfer();
+    data.setData('text/plain', 'x');
+    return new ClipboardEvent('paste', { clipboardData: data }).clipboardData?.getData('text/plain') === 'x';
+  });
+}
+
+// A paste as a browser's menu or Ctrl-V gives it to the page, or else the
+// same text typed whole into the typist.
 async function pasteText(page, text) {
+  if (!await pasteCarriesText(page)) {
+    await inputEvent(page, { type: 'insertText', data: text });
+    return true;
+  }
   const taken = await page.evaluate(text => {
     const data = new DataTransfer();
     data.setData('text/plain', text);
@@ -876,15 +892,20 @@ async function checkLargePaste(browser) {
   const page = await openPage(browser);
   const at = 'a paste of 1 MB';
   for (const step of script.steps.slice(0, 2)) await playStep(page, step);
-  const took = await page.evaluate(() => {
+  const asPaste = await pasteCarriesText(page);
+  const took = await page.evaluate(asPaste => {
     const text = '1234567890'.repeat(100000);
     const data = new DataTransfer();
     data.setData('text/plain', text);
-    const paste = new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true });
+    const typist = document.getElementById('typist');
+    const event = asPaste
+      ? new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true })
+      : new InputEvent('beforeinput', { inputType: 'insertText', data: text, bubbles: true,
+                                        cancelable: true });
     const started = performance.now();
-    (document.activeElement ?? document.body).dispatchEvent(paste);
+    (asPaste ? document.activeElement ?? document.body : typist).dispatchEvent(event);
     return { ms: performance.now() - started, bells: window.vireldon.bells() };
-  });
+  }, asPaste);
   await settle(page);
   const started = Date.now();
   await playStep(page, '5');
@@ -895,7 +916,8 @@ async function checkLargePaste(browser) {
     fail(at, `after it a typed 5 shows as ${JSON.stringify(rowText(shown.frame.characters, 1))}`);
   }
   if (answered > 500) fail(at, `the next key took ${answered} ms`);
-  console.log(`${at}: refused in ${took.ms.toFixed(1)} ms, the next key answered in ${answered} ms`);
+  console.log(`${at}${asPaste ? '' : ' (typed whole into the typist)'}: refused in ` +
+              `${took.ms.toFixed(1)} ms, the next key answered in ${answered} ms`);
   await page.close();
 }
 
