@@ -385,6 +385,36 @@ async function checkBell(browser) {
   }
 }
 
+// A burst of refused keys (five x pasted at the main menu, each refused
+// there) counts five bells and rings once, with a tone or a flash.
+async function checkBellBurst(browser) {
+  const at = 'a burst of refused keys';
+  const page = await openPage(browser);
+  await page.evaluate(() => {
+    window.rings = 0;
+    const screen = document.getElementById('screen');
+    new MutationObserver(() => {
+      if (screen.classList.contains('flash')) window.rings++;
+    }).observe(screen, { attributes: true, attributeFilter: ['class'] });
+    const Context = window.AudioContext ?? window.webkitAudioContext;
+    if (Context) {
+      const create = Context.prototype.createOscillator;
+      Context.prototype.createOscillator = function () {
+        window.rings++;
+        return create.call(this);
+      };
+    }
+  });
+  const before = await page.evaluate(() => window.vireldon.frame());
+  await pasteText(page, 'xxxxx');
+  const after = await page.evaluate(() => ({
+    frame: window.vireldon.frame(), bells: window.vireldon.bells(), rings: window.rings,
+  }));
+  if (after.bells !== 5 || after.rings !== 1) fail(at, `${after.bells} bells, rung ${after.rings} times`);
+  if (JSON.stringify(after.frame) !== JSON.stringify(before)) fail(at, 'the screen changed');
+  await page.close();
+}
+
 // Waiting for a key costs the page next to nothing: no loop polls for keys.
 async function checkIdleWait(browser) {
   if (!supports.cdp) return;  // the page's CPU time is read through Chromium's protocol
@@ -1157,6 +1187,11 @@ async function checkPaste(browser, analyser) {
   for (const how of ['Ctrl+V', 'Shift+Insert', 'a paste event']) {
     const at = `paste of ${JSON.stringify(text)} at an entry with ${how}`;
     const page = await openPage(browser);
+    // Firefox's paste events made by a script carry no text.
+    if (how === 'a paste event' && !await pasteCarriesText(page)) {
+      await page.close();
+      continue;
+    }
     for (const step of script.steps.slice(0, 2)) await playStep(page, step);
     if (how === 'a paste event') {
       const taken = await page.evaluate(text => {
@@ -1375,25 +1410,32 @@ try {
   await checkMainMenu(browser);
   await checkLayout(browser);
   await checkBell(browser);
+  await checkBellBurst(browser);
   await checkIdleWait(browser);
   await checkTypedText(browser);
   await checkLargePaste(browser);
   await checkTypingSaid(browser);
-  // What follows needs Chromium's own protocol: touch, input methods, the
-  // accessibility tree, media emulation, printing.
-  if (supports.cdp) {
+  // What the puppeteer engines drive: the browser's own keys, the clipboard,
+  // printing, the question on leaving; and what needs Chromium's own
+  // protocol: touch, input methods, the accessibility tree, media emulation,
+  // device pixel ratios.
+  if (supports.browserKeys) {
     const analyser = await openAnalyser(browser);
-    await checkReader(browser);
+    if (supports.cdp) await checkReader(browser);
     await checkBrowsersKeys(browser);
-    await checkZoom(browser);
-    await checkSeams(browser, analyser);
-    await checkForcedColours(browser, analyser);
-    await checkTouch(browser);
-    await checkSoftKeyboard(browser);
+    if (supports.cdp) {
+      await checkZoom(browser);
+      await checkSeams(browser, analyser);
+      await checkForcedColours(browser, analyser);
+      await checkTouch(browser);
+      await checkSoftKeyboard(browser);
+    }
     await checkPaste(browser, analyser);
     await checkPrint(browser, analyser);
     await checkLeaving(browser);
-    if (options['phone-screenshot']) await phoneScreenshot(browser, options['phone-screenshot']);
+    if (supports.cdp && options['phone-screenshot']) {
+      await phoneScreenshot(browser, options['phone-screenshot']);
+    }
     await analyser.close();
   }
   const firstPaints = await playScripts(browser);

@@ -1,10 +1,12 @@
 // The browser engines the page's tests run in, behind one small interface.
 //
 //   const engine = await launchEngine('chromium' | 'firefox' | 'webkit', executablePath);
-//   engine.name, engine.supports.{cdp, touch, beforeLoad, requests, deviceScale}
+//   engine.name, engine.supports.{cdp, touch, beforeLoad, requests, deviceScale, browserKeys}
 //   await engine.version(); const page = await engine.newPage(); await engine.close();
 //
-// A page offers what the tests use of puppeteer's Page: goto, setViewport,
+// `browserKeys`: the browser's own keys, the clipboard, printing to PDF and
+// the question on leaving can be driven. A page offers what the tests use of
+// puppeteer's Page: goto, setViewport,
 // evaluate, waitForFunction, $eval, click, keyboard.press/down/up/
 // sendCharacter, screenshot, cookies, on('pageerror' | 'request'), close, and
 // evaluateOnNewDocument where `supports.beforeLoad`. Chromium and Firefox are
@@ -51,14 +53,17 @@ async function launchChromium(executablePath) {
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath, headless: true, args });
   return puppeteerEngine('chromium', browser,
-                         { cdp: true, touch: true, beforeLoad: true, requests: true, deviceScale: true });
+                         { cdp: true, touch: true, beforeLoad: true, requests: true, deviceScale: true,
+                           browserKeys: true });
 }
 
 async function launchFirefox(executablePath) {
   const browser = await puppeteer.launch({ browser: 'firefox', executablePath, headless: true });
-  // Firefox's driver does not report the page's own request, nor emulate touch.
+  // Firefox's driver does not report the page's own request, nor emulate
+  // touch, nor change the device pixel ratio of an open page.
   return puppeteerEngine('firefox', browser,
-                         { cdp: false, touch: false, beforeLoad: true, requests: false, deviceScale: true });
+                         { cdp: false, touch: false, beforeLoad: true, requests: false, deviceScale: false,
+                           browserKeys: true });
 }
 
 // WebKitGTK: MiniBrowser has no headless switch and hangs without
@@ -119,7 +124,8 @@ async function launchWebKit(miniBrowser) {
   let version = null;
   const engine = {
     name: 'webkit',
-    supports: { cdp: false, touch: false, beforeLoad: false, requests: false, deviceScale: false },
+    supports: { cdp: false, touch: false, beforeLoad: false, requests: false, deviceScale: false,
+                browserKeys: false },
     async version() {
       if (version === null) {
         const page = await engine.newPage();
