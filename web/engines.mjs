@@ -127,10 +127,13 @@ async function launchWebKit(miniBrowser) {
     supports: { cdp: false, touch: false, beforeLoad: false, requests: false, deviceScale: false,
                 browserKeys: false },
     async version() {
+      // The user agent names no WebKitGTK version; the session does.
       if (version === null) {
-        const page = await engine.newPage();
-        version = `WebKitGTK ${await page.evaluate(() => navigator.userAgent)}`;
-        await page.close();
+        const held = idle.pop() ?? await startSession(miniBrowser);
+        all.add(held);
+        const capabilities = await held.session.getCapabilities();
+        version = `${capabilities.get('browserName')}/${capabilities.get('browserVersion')}`;
+        idle.push(held);
       }
       return version;
     },
