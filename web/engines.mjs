@@ -1,7 +1,7 @@
 // The browser engines the page's tests run in, behind one small interface.
 //
 //   const engine = await launchEngine('chromium' | 'firefox' | 'webkit', executablePath);
-//   engine.name, engine.supports.{cdp, touch, beforeLoad, requests, deviceScale, browserKeys}
+//   engine.name, engine.supports.{cdp, touch, beforeLoad, requests, browserKeys}
 //   await engine.version(); const page = await engine.newPage(); await engine.close();
 //
 // `browserKeys`: the browser's own keys, the clipboard, printing to PDF and
@@ -53,7 +53,7 @@ async function launchChromium(executablePath) {
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath, headless: true, args });
   return puppeteerEngine('chromium', browser,
-                         { cdp: true, touch: true, beforeLoad: true, requests: true, deviceScale: true,
+                         { cdp: true, touch: true, beforeLoad: true, requests: true,
                            browserKeys: true });
 }
 
@@ -62,7 +62,7 @@ async function launchFirefox(executablePath) {
   // Firefox's driver does not report the page's own request, nor emulate
   // touch, nor change the device pixel ratio of an open page.
   return puppeteerEngine('firefox', browser,
-                         { cdp: false, touch: false, beforeLoad: true, requests: false, deviceScale: false,
+                         { cdp: false, touch: false, beforeLoad: true, requests: false,
                            browserKeys: true });
 }
 
@@ -124,7 +124,7 @@ async function launchWebKit(miniBrowser) {
   let version = null;
   const engine = {
     name: 'webkit',
-    supports: { cdp: false, touch: false, beforeLoad: false, requests: false, deviceScale: false,
+    supports: { cdp: false, touch: false, beforeLoad: false, requests: false,
                 browserKeys: false },
     async version() {
       // The user agent names no WebKitGTK version; the session does.
