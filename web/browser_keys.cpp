@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
+
+#include "shell/encoding/cp437.h"
+#include "shell/kit/console.h"
 
 namespace browser_keys {
 namespace {
@@ -87,34 +91,34 @@ std::string OtherKeyBytes(char32_t code, int modifiers) {
          std::to_string(static_cast<std::uint32_t>(code)) + '~';
 }
 
-// How many bytes the UTF-8 character that starts with `lead` takes, and the
-// bits of the code point that `lead` carries; length 0 for a byte that
-// starts no character.
-struct Lead {
-  std::size_t length;
-  char32_t bits;
-};
-Lead LeadOf(unsigned char lead) {
-  if (lead < 0x80) return {1, lead};
-  if (lead >= 0xC2 && lead <= 0xDF) return {2, static_cast<char32_t>(lead & 0x1F)};
-  if (lead >= 0xE0 && lead <= 0xEF) return {3, static_cast<char32_t>(lead & 0x0F)};
-  if (lead >= 0xF0 && lead <= 0xF4) return {4, static_cast<char32_t>(lead & 0x07)};
-  return {0, 0};
-}
-
-// The code point of the UTF-8 character at the start of `text`, if a whole
-// one is there, with its length in bytes.
+// The code point of the UTF-8 character at the start of `text`, if a whole,
+// well-formed one is there, with its length in bytes. Overlong forms, the
+// UTF-16 surrogates (a lone surrogate as some encoders write it) and code
+// points beyond U+10FFFF are not characters.
 std::optional<std::pair<char32_t, std::size_t>> FirstCodePoint(std::string_view text) {
   if (text.empty()) return std::nullopt;
-  const Lead lead = LeadOf(static_cast<unsigned char>(text[0]));
-  if (lead.length == 0 || text.size() < lead.length) return std::nullopt;
-  char32_t code = lead.bits;
-  for (std::size_t i = 1; i < lead.length; ++i) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  if (lead < 0x80) return std::pair{static_cast<char32_t>(lead), std::size_t{1}};
+  std::size_t length = 0;
+  char32_t code = 0;
+  char32_t least = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, code = lead & 0x1F, least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, code = lead & 0x0F, least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, code = lead & 0x07, least = 0x10000;
+  } else {
+    return std::nullopt;
+  }
+  if (text.size() < length) return std::nullopt;
+  for (std::size_t i = 1; i < length; ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if ((byte & 0xC0) != 0x80) return std::nullopt;
     code = (code << 6) | (byte & 0x3F);
   }
-  return std::pair{code, lead.length};
+  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
+  return std::pair{code, length};
 }
 
 // The one code point that `text` holds in UTF-8, if it holds exactly one.
@@ -150,28 +154,106 @@ std::string TerminalBytes(std::string_view key, int modifiers) {
   return std::string(key);
 }
 
-std::string TypedTextBytes(std::string_view text) {
-  std::string bytes;
+namespace {
+
+constexpr char kEnter = '\r';
+constexpr char kBackspace = '\x7f';
+
+// The character a typed one plainly means, where it is another: the dashes
+// and minus signs are the hyphen-minus, the full-width digits and full stop
+// their ASCII forms, the no-break spaces a space.
+char32_t KeyMeant(char32_t code) {
+  if ((code >= 0x2010 && code <= 0x2015) || code == 0x2212 || code == 0x2043 || code == 0xFE58 ||
+      code == 0xFE63 || code == 0xFF0D) {
+    return '-';
+  }
+  if (code >= 0xFF10 && code <= 0xFF19) return '0' + (code - 0xFF10);
+  if (code == 0xFF0E) return '.';
+  if (code == 0x00A0 || code == 0x2007 || code == 0x202F) return ' ';
+  return code;
+}
+
+// A text as the program's characters, code page 437 codes with each line
+// break one CR, if it holds nothing the program cannot take.
+std::optional<std::string> ProgramCharacters(std::string_view text) {
+  std::string codes;
   while (!text.empty()) {
     const auto first = FirstCodePoint(text);
-    if (!first) {
-      text.remove_prefix(1);
-      continue;
-    }
-    const auto [code, length] = *first;
-    const std::string_view character = text.substr(0, length);
-    text.remove_prefix(length);
+    if (!first) return std::nullopt;
+    const char32_t code = KeyMeant(first->first);
+    text.remove_prefix(first->second);
     if (code == '\r' || code == '\n') {
       // CR LF, as Windows and the clipboard write a line break, is one Enter.
       if (code == '\r' && text.starts_with('\n')) text.remove_prefix(1);
-      bytes += TerminalBytes("Enter", 0);
-    } else if (code == '\t') {
-      bytes += TerminalBytes("Tab", 0);
-    } else {
-      bytes += TerminalBytes(character, 0);
+      codes += kEnter;
+      continue;
     }
+    // FromUnicode takes printable ASCII and the characters of codes 128-255:
+    // no control character, no U+FFFD, nothing code page 437 lacks.
+    const std::optional<std::uint8_t> character = cp437::FromUnicode(code);
+    if (!character || *character < 0x20) return std::nullopt;
+    codes += static_cast<char>(*character);
   }
-  return bytes;
+  return codes;
+}
+
+// The bytes that type a code page 437 character, which the key decoder reads
+// back as that character.
+std::string CharacterBytes(char code) {
+  if (code == kEnter) return TerminalBytes("Enter", 0);
+  const auto byte = static_cast<unsigned char>(code);
+  if (byte < 0x80) return std::string(1, code);
+  return std::string(cp437::ToUtf8(byte));
+}
+
+Typing Refused() { return Typing{Typing::Outcome::kRefused, {}}; }
+
+Typing Typed(std::string bytes) {
+  if (bytes.empty()) return Typing{};
+  return Typing{Typing::Outcome::kTyped, std::move(bytes)};
+}
+
+}  // namespace
+
+Typing TypeText(std::string_view text, const std::optional<Entry>& entry) {
+  if (text.size() > kLongestText) return Refused();
+  const std::optional<std::string> codes = ProgramCharacters(text);
+  if (!codes) return Refused();
+  std::size_t room = console::kLineLimit;
+  if (entry) room = entry->limit > entry->text.size() ? entry->limit - entry->text.size() : 0;
+  std::size_t line = 0;
+  std::string bytes;
+  for (const char code : *codes) {
+    if (code == kEnter) {
+      line = 0;
+      room = console::kLineLimit;
+    } else if (++line > room) {
+      return Refused();
+    }
+    bytes += CharacterBytes(code);
+  }
+  return Typed(std::move(bytes));
+}
+
+Typing EditEntry(const Entry& entry, std::string_view wanted) {
+  if (wanted.size() > kLongestText) return Refused();
+  const std::optional<std::string> codes = ProgramCharacters(wanted);
+  if (!codes || codes->find(kEnter) != std::string::npos || codes->size() > entry.limit) {
+    return Refused();
+  }
+  std::size_t same = 0;
+  while (same < entry.text.size() && same < codes->size() && entry.text[same] == (*codes)[same]) {
+    ++same;
+  }
+  std::string bytes(entry.text.size() - same, kBackspace);
+  for (std::size_t i = same; i < codes->size(); ++i) bytes += CharacterBytes((*codes)[i]);
+  return Typed(std::move(bytes));
+}
+
+std::string EntryTextUtf8(std::string_view codes) {
+  std::string text;
+  for (const char code : codes) text += cp437::ToUtf8(static_cast<unsigned char>(code));
+  return text;
 }
 
 }  // namespace browser_keys

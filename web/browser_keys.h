@@ -12,6 +12,8 @@
 // a sequence follows, nor read with the next key as Alt.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,10 +31,44 @@ inline constexpr int kCtrl = 4;
 // is not one code point.
 std::string TerminalBytes(std::string_view key, int modifiers);
 
-// The bytes for typing a text, UTF-8, character by character: each character
-// as its key, a line break (CR, LF or CR LF) as one Enter, a tab as Tab.
-// Other control characters, and bytes that are not UTF-8, type nothing, so a
-// text can never make up a key sequence of its own.
-std::string TypedTextBytes(std::string_view text);
+// The line being typed at an entry, as the page is told of it: the
+// characters kept (code page 437 codes) and the most it keeps.
+struct Entry {
+  std::string text;
+  std::size_t limit = 0;
+};
+
+// What a text that comes whole (a paste, dictation, a touch screen's keyboard)
+// comes to: keys for the key decoder, nothing at all, or a refusal of the
+// whole text, of which nothing is typed.
+struct Typing {
+  enum class Outcome { kNothing, kTyped, kRefused };
+  Outcome outcome = Outcome::kNothing;
+  std::string bytes;
+};
+
+// The longest text, in UTF-8 bytes, that can be typed whole: more than any
+// run of entries holds. A longer one is refused unread.
+inline constexpr std::size_t kLongestText = 8192;
+
+// A text typed at the cursor: each character as its key, a line break (CR,
+// LF or CR LF) as one Enter. A character that plainly means a key is that key:
+// the dashes and the minus sign are "-", full-width digits and the full-width
+// full stop their ASCII forms, a no-break space a space. Anything else the
+// program cannot take (a control character, an Escape, bytes that are not
+// UTF-8, a lone surrogate, U+FFFD, a character code page 437 lacks) refuses
+// the whole text, as does a first line longer than the entry has room for, or
+// a later line longer than a line can be. With no entry being typed (at a menu)
+// a line may be as long as any line.
+Typing TypeText(std::string_view text, const std::optional<Entry>& entry);
+
+// The entry's text as the page's text field holds it after an edit there (a
+// replacement, an autocorrection, a word deleted either way): the Backspaces
+// and characters that turn the entry's text into it. Refused whole when the
+// text holds what TypeText refuses, a line break, or more than the entry keeps.
+Typing EditEntry(const Entry& entry, std::string_view wanted);
+
+// The entry's text as UTF-8, for the page's text field.
+std::string EntryTextUtf8(std::string_view codes);
 
 }  // namespace browser_keys

@@ -6,9 +6,11 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/encoding/key_decoder.h"
+#include "shell/kit/console.h"
 
 namespace {
 
@@ -151,36 +153,216 @@ TEST(BrowserKeys, KeysThatTypeNothing) {
   }
 }
 
-// A text that comes whole (a touch screen's keyboard, dictation, a paste) types
-// its characters as their keys would, each line break one Enter.
-TEST(BrowserKeys, TextTypesItsCharactersOneByOne) {
-  constexpr Key kEnter = Char('\r');
+// The line an entry gives: its text typed first, then the keys a text or an
+// edit became, then Enter, read by the console's own line input, as the
+// program reads it. Before each key the line as the console shows it to the
+// device is kept.
+class LineDevice final : public console::Device {
+ public:
+  explicit LineDevice(std::vector<Key> keys) : keys_(std::move(keys)) {}
+  void Present(const console::Frame&) override {
+    const auto line = console::LineBeingTyped();
+    shown.push_back(line ? std::string(line->text) : "(none)");
+  }
+  std::optional<Key> ReadKey(bool wait) override {
+    if (!wait) return std::nullopt;
+    // A script that runs out ends the line.
+    return next_ < keys_.size() ? keys_[next_++] : Char('\r');
+  }
+  void Bell() override {}
+  void StartTone(int) override {}
+  void StopTone() override {}
+  void Pause(int) override {}
+  std::vector<std::string> shown;
+
+ private:
+  std::vector<Key> keys_;
+  std::size_t next_ = 0;
+};
+
+std::string LineGiven(const browser_keys::Entry& entry, const std::string& bytes) {
+  LineDevice device(Decode(browser_keys::TypeText(entry.text, std::nullopt).bytes + bytes + "\r"));
+  console::Attach(device);
+  return console::ReadTypedLine(entry.limit);
+}
+
+constexpr const char* kRefused = "(refused whole)";
+
+// What a pasted or typed text gives at an entry: the entry's text exactly,
+// with the characters that plainly mean a key taken as that key, or nothing
+// at all, refused whole.
+TEST(BrowserKeys, TextTypedWholeIsTakenExactlyOrRefusedWhole) {
+  using namespace std::string_literals;
+  const std::string digits126(126, '7');
   const struct {
-    const char* text;
-    std::vector<Key> expected;
+    std::string entry;
+    std::size_t limit;
+    std::string text;
+    std::string gives;
   } cases[] = {
-      {"12.5", {Char('1'), Char('2'), Char('.'), Char('5')}},
-      {"100\r", {Char('1'), Char('0'), Char('0'), kEnter}},
-      {"8\r\n2\n\n", {Char('8'), kEnter, Char('2'), kEnter, kEnter}},
-      {"\r\r\n", {kEnter, kEnter}},
-      {"a\tB", {Char('a'), Char('\t'), Char('B')}},
-      {"-3 \xC2\xBD\xC3\xA9", {Char('-'), Char('3'), Char(' '), Char(171), Char(130)}},
-      // Control characters type nothing: an Escape cannot start a sequence,
-      // and Ctrl-A cannot clear the line.
-      {"1\x1b[21~2", {Char('1'), Char('['), Char('2'), Char('1'), Char('~'), Char('2')}},
-      {"\x01\x08\x7f\x03x", {Char('x')}},
-      // Characters beyond code page 437, and bytes that are not UTF-8.
-      {"5\xE2\x82\xAC"
-       "6",
-       {Char('5'), Char('6')}},
-      {"7\xC3\xFF"
-       "8\xC3",
-       {Char('7'), Char('8')}},
-      {"", {}},
+      {"", 126, "12.5", "12.5"},
+      {"5", 126, "4", "54"},
+      {"", 126, "100\r\n", "100"},
+      {"", 126, "\xC3\xA9\xC2\xBD", "\x82\xAB"},  // é and ½, codes 130 and 171
+      // Meant as keys: the minus sign and the dashes, full-width digits and
+      // full stop, no-break spaces.
+      {"", 126,
+       "\xE2\x88\x92"
+       "40",
+       "-40"},  // U+2212
+      {"", 126,
+       "\xE2\x80\x93"
+       "5",
+       "-5"},  // en dash
+      {"", 126,
+       "\xE2\x80\x94"
+       "5",
+       "-5"},  // em dash
+      {"", 126,
+       "\xE2\x80\x90"
+       "5",
+       "-5"},  // hyphen
+      {"", 126,
+       "\xE2\x80\x91"
+       "5",
+       "-5"},  // non-breaking hyphen
+      {"", 126,
+       "\xEF\xB9\xA3"
+       "5",
+       "-5"},  // small hyphen-minus
+      {"", 126,
+       "\xEF\xBC\x8D"
+       "5",
+       "-5"},  // full-width hyphen-minus
+      {"", 126, "\xEF\xBC\x91\xEF\xBC\x92\xEF\xBC\x8E\xEF\xBC\x95", "12.5"},
+      {"", 126,
+       "1\xC2\xA0"
+       "000",
+       "1 000"},
+      {"", 126,
+       "1\xE2\x80\xAF"
+       "000",
+       "1 000"},  // narrow no-break space
+      // Anything else refuses the whole text.
+      {"", 126,
+       "12\0"
+       "34"s,
+       kRefused},
+      {"", 126, "12\x1b[D3", kRefused},
+      {"", 126, "\x1b[21~", kRefused},
+      {"", 126, "1\t2", kRefused},
+      {"", 126, "1\x7f", kRefused},
+      {"", 126, "1\x01", kRefused},
+      {"", 126, "1\xC2\x85", kRefused},  // a C1 control (NEL)
+      {"", 126,
+       "1\xED\xA0\x80"
+       "2",
+       kRefused},  // a lone surrogate, as CESU writes it
+      {"", 126,
+       "1\xEF\xBF\xBD"
+       "2",
+       kRefused},                                // U+FFFD
+      {"", 126, "5\xE2\x82\xAC", kRefused},      // the euro sign: not in code page 437
+      {"", 126, "\xE2\x98\xBA", kRefused},       // the smiley: a control code's glyph
+      {"", 126, "7\xC3", kRefused},              // a broken character
+      {"", 126, "7\xC0\xB7", kRefused},          // an overlong form
+      {"", 126, "7\xF4\x90\x80\x80", kRefused},  // beyond U+10FFFF
+      // More than the entry has room for.
+      {"12345", 6, "6", "123456"},
+      {"12345", 6, "67", kRefused},
+      {"123456", 6, "7", kRefused},
+      {"", 126, digits126, digits126},
+      {"", 126, digits126 + "7", kRefused},
+      {"", 126, "1\r\n" + digits126 + "7\r\n", kRefused},  // a later line too
+      {"", 126, std::string(browser_keys::kLongestText + 1, '\n'), kRefused},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Decode(browser_keys::TypedTextBytes(c.text)), c.expected) << c.text;
+    const browser_keys::Entry entry{c.entry, c.limit};
+    const browser_keys::Typing typing = browser_keys::TypeText(c.text, entry);
+    const bool refused = typing.outcome == browser_keys::Typing::Outcome::kRefused;
+    EXPECT_EQ(refused ? kRefused : LineGiven(entry, typing.bytes), c.gives) << c.text;
+    if (refused) {
+      EXPECT_TRUE(typing.bytes.empty()) << c.text;
+    }
   }
+  EXPECT_EQ(browser_keys::TypeText("", std::nullopt).outcome,
+            browser_keys::Typing::Outcome::kNothing);
+}
+
+// At a menu, where no line is being typed, a text is its keys, each line
+// break one Enter; an Escape sequence there is refused like anywhere else.
+TEST(BrowserKeys, TextAtAMenuTypesItsKeys) {
+  EXPECT_EQ(Decode(browser_keys::TypeText("8\r\n2\n\n", std::nullopt).bytes),
+            (std::vector<Key>{Char('8'), Char('\r'), Char('2'), Char('\r'), Char('\r')}));
+  EXPECT_EQ(browser_keys::TypeText("\x1b[21~", std::nullopt).outcome,
+            browser_keys::Typing::Outcome::kRefused);
+  EXPECT_EQ(browser_keys::TypeText(std::string(127, '1'), std::nullopt).outcome,
+            browser_keys::Typing::Outcome::kRefused);
+  // Every character of code page 437 beyond ASCII types as itself (255, a
+  // no-break space, is a space).
+  for (int code = 128; code < 255; ++code) {
+    const std::string text = browser_keys::EntryTextUtf8(std::string(1, static_cast<char>(code)));
+    EXPECT_EQ(Decode(browser_keys::TypeText(text, std::nullopt).bytes),
+              std::vector<Key>{Char(static_cast<unsigned char>(code))})
+        << code;
+  }
+}
+
+// An edit in the page's text field, which holds the entry's text: a
+// replacement, an autocorrection, a word deleted backwards, a character
+// deleted forwards. The entry then holds what the field shows, or the edit
+// is refused whole.
+TEST(BrowserKeys, AnEditOfTheFieldGivesTheEntryTheFieldsText) {
+  using namespace std::string_literals;
+  const struct {
+    std::string entry;
+    std::size_t limit;
+    std::string wanted;
+    std::string gives;
+  } cases[] = {
+      {"100.5", 126, "98.6", "98.6"},    // insertReplacementText over the whole
+      {"100.5", 126, "100.6", "100.6"},  // an autocorrection of the last character
+      {"12 34", 126, "12 ", "12 "},      // deleteWordBackward
+      {"123", 126, "13", "13"},          // deleteContentForward after the 1
+      {"", 126,
+       "\xE2\x88\x92"
+       "4",
+       "-4"},
+      {"12", 126, "", ""},
+      {"12345", 5, "12346", "12346"},
+      {"10", 126, "10\n", kRefused},
+      {"10", 126, "10\0"s, kRefused},
+      {"10", 126, "1\xEF\xBF\xBD", kRefused},
+      {"12345", 5, "123456", kRefused},
+  };
+  for (const auto& c : cases) {
+    const browser_keys::Entry entry{c.entry, c.limit};
+    const browser_keys::Typing typing = browser_keys::EditEntry(entry, c.wanted);
+    const bool refused = typing.outcome == browser_keys::Typing::Outcome::kRefused;
+    EXPECT_EQ(refused ? kRefused : LineGiven(entry, typing.bytes), c.gives) << c.wanted;
+  }
+  // An edit that leaves the text as it is types nothing, also where the field
+  // writes a character that means the one kept.
+  EXPECT_EQ(browser_keys::EditEntry({"100", 126}, "100").outcome,
+            browser_keys::Typing::Outcome::kNothing);
+  EXPECT_EQ(browser_keys::EditEntry({"-1", 126},
+                                    "\xE2\x88\x92"
+                                    "1")
+                .outcome,
+            browser_keys::Typing::Outcome::kNothing);
+}
+
+// The console shows the device the line being typed, as it stands before
+// each key, and nothing once the line is read.
+TEST(BrowserKeys, TheConsoleShowsTheLineBeingTyped) {
+  LineDevice device(
+      Decode("12\x7f"
+             "3"));
+  console::Attach(device);
+  console::Flush();
+  EXPECT_EQ(console::ReadTypedLine(), "13");
+  EXPECT_FALSE(console::LineBeingTyped().has_value());
+  EXPECT_EQ(device.shown, (std::vector<std::string>{"(none)", "", "1", "12", "1", "13"}));
 }
 
 // Two keys in quick succession stay two keys: an Escape is not taken for Alt

@@ -1,4 +1,7 @@
-// The browser page in headless Chromium, driven through the DevTools protocol.
+// The browser page in Chromium (headless, through the DevTools protocol),
+// Firefox ESR (headless, through WebDriver BiDi) and WebKitGTK's MiniBrowser
+// (under Xvfb, through WebKitWebDriver), each behind the interface of
+// engines.mjs.
 //
 // Each key script is played to a freshly opened page, one step at a time, and
 // after each step the page's screen must be the one the program shows for the
@@ -15,8 +18,13 @@
 // on one page; a paste is typed in; leaving a module asks first; forced
 // colours keep the highlights; waiting for a key costs no time.
 //
+// Every check an engine supports runs in it: in all three the key scripts
+// cell for cell, the layout, the bell, typed and pasted text, the live region
+// and the key timings; in Chromium also everything that needs its protocol
+// (touch, input methods, the accessibility tree, media emulation, printing).
+//
 //   node browser_test.mjs --page vireldon.html --expected frames.json
-//        [--chromium PATH | --firefox PATH] [--screenshot main-menu.png]
+//        [--chromium PATH | --firefox PATH | --webkit MINIBROWSER] [--screenshot main-menu.png]
 //        [--phone-screenshot phone.png] [--print-screenshot printed.png]
 //        [--latency-keys 500] [--latency-taps 400]
 import { execFileSync } from 'node:child_process';
@@ -27,15 +35,17 @@ import process from 'node:process';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 
-import puppeteer from 'puppeteer-core';
+import { launchEngine } from './engines.mjs';
 
 const { values: options } = parseArgs({
   options: {
     page: { type: 'string' },
     expected: { type: 'string' },
     chromium: { type: 'string', default: 'chromium' },
-    // Also runs in Firefox, given its path here.
+    // Runs in Firefox or in WebKit instead, given its path here (for WebKit,
+    // the MiniBrowser of libwebkit2gtk-4.1).
     firefox: { type: 'string' },
+    webkit: { type: 'string' },
     screenshot: { type: 'string' },
     'phone-screenshot': { type: 'string' },
     'print-screenshot': { type: 'string' },
@@ -45,7 +55,7 @@ const { values: options } = parseArgs({
 });
 if (!options.page || !options.expected) {
   console.error('usage: browser_test.mjs --page PAGE.html --expected FRAMES.json ' +
-                '[--chromium PATH | --firefox PATH] [--screenshot PNG] [--phone-screenshot PNG] ' +
+                '[--chromium PATH | --firefox PATH | --webkit PATH] [--screenshot PNG] [--phone-screenshot PNG] ' +
                 '[--print-screenshot PNG] [--latency-keys N] [--latency-taps N]');
   process.exit(2);
 }
@@ -102,18 +112,10 @@ function percentile(values, p) {
   return sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
 }
 
-async function launch() {
-  if (options.firefox) {
-    return puppeteer.launch({ browser: 'firefox', executablePath: options.firefox, headless: true });
-  }
-  const args = [
-    '--disable-gpu', '--disable-quic', '--no-first-run', '--no-default-browser-check',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-  ];
-  // Chromium will not start as root with its sandbox on.
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({ executablePath: options.chromium, headless: true, args });
-}
+// The engine the checks run in, and what it supports.
+const engineName = options.webkit ? 'webkit' : options.firefox ? 'firefox' : 'chromium';
+const engine = await launchEngine(engineName, options.webkit ?? options.firefox ?? options.chromium);
+const supports = engine.supports;
 
 // Every request the page makes is kept: only the page's own file and the
 // data: URLs inside it may be asked for.
@@ -123,7 +125,7 @@ async function openPage(browser, viewport = { width: 1000, height: 560 }, before
   const page = await browser.newPage();
   await page.setViewport(viewport);
   if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
-  page.on('request', request => requests.push(request.url()));
+  if (supports.requests) page.on('request', request => requests.push(request.url()));
   page.on('pageerror', error => fail('page', `script error: ${error.message}`));
   await page.goto(pageUrl);
   await page.waitForFunction(() => window.vireldon?.running() && window.vireldon.idle(),
@@ -317,7 +319,7 @@ async function checkMainMenu(browser) {
   if (options.screenshot) {
     // With the cursor steady, the picture is the same at every run (where the
     // browser lets the test ask for that).
-    if (!options.firefox) {
+    if (supports.cdp) {
       await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
     }
     fs.mkdirSync(path.dirname(path.resolve(options.screenshot)), { recursive: true });
@@ -356,7 +358,9 @@ async function checkMainMenu(browser) {
 // A refused key rings: with Web Audio a tone, without it a flash of the
 // screen. Either way the screen stays as it was.
 async function checkBell(browser) {
-  for (const sound of [true, false]) {
+  // Web Audio is taken away before the page loads, where the engine lets a
+  // test run a script then.
+  for (const sound of supports.beforeLoad ? [true, false] : [true]) {
     const at = sound ? 'bell' : 'bell without Web Audio';
     const page = await openPage(browser, undefined, sound ? null : () => {
       delete window.AudioContext;
@@ -381,9 +385,39 @@ async function checkBell(browser) {
   }
 }
 
+// A burst of refused keys (five x pasted at the main menu, each refused
+// there) counts five bells and rings once, with a tone or a flash.
+async function checkBellBurst(browser) {
+  const at = 'a burst of refused keys';
+  const page = await openPage(browser);
+  await page.evaluate(() => {
+    window.rings = 0;
+    const screen = document.getElementById('screen');
+    new MutationObserver(() => {
+      if (screen.classList.contains('flash')) window.rings++;
+    }).observe(screen, { attributes: true, attributeFilter: ['class'] });
+    const Context = window.AudioContext ?? window.webkitAudioContext;
+    if (Context) {
+      const create = Context.prototype.createOscillator;
+      Context.prototype.createOscillator = function () {
+        window.rings++;
+        return create.call(this);
+      };
+    }
+  });
+  const before = await page.evaluate(() => window.vireldon.frame());
+  await pasteText(page, 'xxxxx');
+  const after = await page.evaluate(() => ({
+    frame: window.vireldon.frame(), bells: window.vireldon.bells(), rings: window.rings,
+  }));
+  if (after.bells !== 5 || after.rings !== 1) fail(at, `${after.bells} bells, rung ${after.rings} times`);
+  if (JSON.stringify(after.frame) !== JSON.stringify(before)) fail(at, 'the screen changed');
+  await page.close();
+}
+
 // Waiting for a key costs the page next to nothing: no loop polls for keys.
 async function checkIdleWait(browser) {
-  if (options.firefox) return;  // the page's CPU time is read through Chromium's protocol
+  if (!supports.cdp) return;  // the page's CPU time is read through Chromium's protocol
   const page = await openPage(browser);
   const before = await page.metrics();
   await new Promise(resolve => setTimeout(resolve, 2000));
@@ -560,6 +594,7 @@ async function checkKeypadLayout(page, at) {
   if (!along && !across) {
     fail(at, `the grid takes ${grid.width}x${grid.height} of ${room.width}x${room.height}`);
   }
+  if (!supports.cdp) return;  // the accessibility tree is read through Chromium's protocol
   const names = [];
   const visit = node => {
     if (node.role === 'button') names.push(node.name);
@@ -618,8 +653,9 @@ async function checkSoftKeyboard(browser) {
     if (focused !== 'typist') fail(at, `a tap on the screen gave the focus to ${focused}`);
     return page;
   };
-  // Between words the typist is left empty; while a word is composed, the
-  // input method holds it there.
+  // Between words the typist holds the text of the line being typed (none
+  // here but in the composing below); while a word is composed, the input
+  // method holds it there too.
   const typed = async (page, at, state, composing = '') => {
     await settle(page);
     await compareState(page, state, at);
@@ -654,7 +690,8 @@ async function checkSoftKeyboard(browser) {
   await compose('1');
   await typed(page, 'composing "12" back to "1"', script.states[4], '1');
   await cdp.send('Input.insertText', { text: '1' });
-  await typed(page, 'the composed "1" committed', script.states[4]);
+  // Between words the typist holds the entry's text.
+  await typed(page, 'the composed "1" committed', script.states[4], '1');
   await page.evaluate(() => document.getElementById('typist').dispatchEvent(
     new InputEvent('beforeinput', { inputType: 'deleteContentBackward', bubbles: true,
                                     cancelable: true })));
@@ -673,9 +710,15 @@ async function checkReader(browser) {
   for (let row = 1; row <= kRows; row++) {
     if (rowWords(menu, row) !== '') rows.push(rowWords(menu, row));
   }
-  const region = await page.accessibility.snapshot({ root: await page.$('#reader') });
-  const read = (region?.children ?? []).map(node => node.name);
-  if (region?.role !== 'region' || JSON.stringify(read) !== JSON.stringify(rows)) {
+  // The rows are a list, in order, of their words; a blank row is no item.
+  const region = await page.accessibility.snapshot({ root: await page.$('#reader'),
+                                                    interestingOnly: false });
+  const list = (region?.children ?? []).find(node => node.role === 'list');
+  const textOf = node => node.role === 'StaticText' ? node.name
+                                                    : (node.children ?? []).map(textOf).join('');
+  const read = (list?.children ?? []).map(node => `${node.role}: ${textOf(node)}`);
+  if (region?.role !== 'region' ||
+      JSON.stringify(read) !== JSON.stringify(rows.map(row => `listitem: ${row}`))) {
     fail(at, `the main menu reads as ${JSON.stringify(read)}`);
   }
   let nodes = 0;
@@ -709,13 +752,202 @@ async function checkReader(browser) {
       fail(at, `after the result the live region lacks ${JSON.stringify(rowWords(result, row))}`);
     }
   }
-  // Typing at a prompt is left to the reader's own echo.
-  await playStep(page, ' ');
+  await page.close();
+}
+
+// The live region says the typing: after each character typed or taken back
+// the entry's text ("blank" once it is empty), and an accepted entry with its
+// label. A refused text is said once, as "Not accepted.".
+async function checkTypingSaid(browser) {
+  const page = await openPage(browser);
+  const at = 'the live region while typing';
+  const spoken = () => page.evaluate(() => document.getElementById('spoken').textContent
+    .replace(/\u00a0$/, ''));
+  // The tally's first entry, oral fluids.
+  await playStep(page, '1');
+  const heard = [];
+  for (const step of ['1', '0', '5', '<Backspace>', '<Esc>', '1', '0']) {
+    await playStep(page, step);
+    heard.push((await spoken()).split('\n').at(-1));
+  }
+  const want = ['1', '10', '105', '10', 'blank', '1', '10'];
+  if (JSON.stringify(heard) !== JSON.stringify(want)) {
+    fail(at, `after each key the live region said ${JSON.stringify(heard)}, expected ${JSON.stringify(want)}`);
+  }
+  await playStep(page, '\r');
+  const accepted = (await spoken()).split('\n');
+  if (accepted[0] !== 'Oral Fluids : 10') {
+    fail(at, `after Enter the live region said ${JSON.stringify(accepted)}`);
+  }
+  await pasteText(page, '1\u00002');
+  const refused = await spoken();
+  if (!refused.startsWith('Not accepted.') || refused.split('Not accepted.').length !== 2) {
+    fail(at, `after a refused paste the live region said ${JSON.stringify(refused)}`);
+  }
+  await page.close();
+}
+
+// Whether a paste event made by the test carries its text in this engine
+// (Firefox's does not); where it does not, a text comes in as the typist's
+// insertText, which the page types by the same rules.
+async function pasteCarriesText(page) {
+  return page.evaluate(() => {
+    const data = new DataTransfer();
+    data.setData('text/plain', 'x');
+    return new ClipboardEvent('paste', { clipboardData: data }).clipboardData?.getData('text/plain') === 'x';
+  });
+}
+
+// A paste as a browser's menu or Ctrl-V gives it to the page, or else the
+// same text typed whole into the typist.
+async function pasteText(page, text) {
+  if (!await pasteCarriesText(page)) {
+    await inputEvent(page, { type: 'insertText', data: text });
+    return true;
+  }
+  const taken = await page.evaluate(text => {
+    const data = new DataTransfer();
+    data.setData('text/plain', text);
+    const paste = new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true });
+    (document.activeElement ?? document.body).dispatchEvent(paste);
+    return paste.defaultPrevented;
+  }, text);
+  await settle(page);
+  return taken;
+}
+
+// An input event on the typist, as a touch screen's keyboard sends it: its
+// type, its text, and the part of the typist's text it acts on (from, to;
+// the caret when they are equal). `cancelable` false is an edit the browser
+// makes without asking: the typist's text is changed, then `input` comes.
+async function inputEvent(page, { type, data = null, from, to = from, cancelable = true }) {
+  await page.evaluate((type, data, from, to, cancelable) => {
+    const typist = document.getElementById('typist');
+    const length = typist.value.length;
+    typist.setSelectionRange(from ?? length, to ?? from ?? length);
+    if (cancelable) {
+      typist.dispatchEvent(new InputEvent('beforeinput', { inputType: type, data, bubbles: true,
+                                                           cancelable: true }));
+    } else {
+      typist.value = data;
+      typist.dispatchEvent(new InputEvent('input', { inputType: type, data, bubbles: true }));
+    }
+  }, type, data, from ?? null, to ?? null, cancelable);
+  await settle(page);
+}
+
+// Pasted and input-event texts at an entry (a temperature's, which keeps up
+// to 126 characters), each with the entry it must give, or refused whole:
+// nothing of it typed, one bell.
+const kRefusedWhole = null;
+const kTypedTexts = [
+  { paste: '\u221240', gives: '-40' },
+  { paste: '\u20135', gives: '-5' },
+  { paste: '\uff11\uff12\uff0e\uff15', gives: '12.5' },
+  { paste: '1\u00a0000', gives: '1 000' },
+  { paste: '12\u000034', gives: kRefusedWhole },
+  { paste: '1\ud8002', gives: kRefusedWhole },
+  { paste: '12\ufffd', gives: kRefusedWhole },
+  { paste: '12\u001b[D3', gives: kRefusedWhole },
+  { paste: '1\t2', gives: kRefusedWhole },
+  { paste: '\u{1f600}', gives: kRefusedWhole },
+  { paste: '7'.repeat(127), gives: kRefusedWhole },
+  { paste: '7'.repeat(40), gives: '7'.repeat(40) },
+  { typed: '12', paste: '5', gives: '125' },
+  { typed: '100.5', input: { type: 'insertReplacementText', data: '98.6', from: 0, to: 5 },
+    gives: '98.6' },
+  { typed: '100.5', input: { type: 'insertText', data: '6', from: 4, to: 5 }, gives: '100.6' },
+  { typed: '12 34', input: { type: 'deleteWordBackward' }, gives: '12 ' },
+  { typed: '123', input: { type: 'deleteContentForward', from: 1 }, gives: '13' },
+  { typed: '123', input: { type: 'deleteContentBackward', from: 1 }, gives: '23' },
+  { typed: '12', input: { type: 'insertText', data: '\u2212' }, gives: '12-' },
+  { typed: '12', input: { type: 'insertText', data: '\u0000' }, gives: kRefusedWhole },
+  { typed: '100.5', input: { type: 'insertReplacementText', data: '9\ufffd', from: 0, to: 5 },
+    gives: kRefusedWhole },
+  { typed: '100.5', input: { type: 'insertReplacementText', data: '98.6', cancelable: false },
+    gives: '98.6' },
+  { typed: '100.5', input: { type: 'insertText', data: '100.5\u0001', cancelable: false },
+    gives: kRefusedWhole },
+];
+
+async function checkTypedText(browser) {
+  const script = scriptNamed('conversions');
+  // The entry starts where the cursor stands at the prompt.
+  const start = script.states[2].cursorColumn;
+  const page = await openPage(browser);
+  for (const step of script.steps.slice(0, 2)) await playStep(page, step);
+  for (const { typed = '', paste, input, gives } of kTypedTexts) {
+    const at = `${paste !== undefined ? `a paste of ${JSON.stringify(paste.slice(0, 20))}`
+                                      : `${input.type} ${JSON.stringify(input.data ?? '')}`}` +
+               ` at an entry of ${JSON.stringify(typed)}`;
+    for (const character of typed) await playStep(page, character);
+    const before = await page.evaluate(() => ({
+      row: window.vireldon.frame().characters.slice(0, 80), bells: window.vireldon.bells(),
+    }));
+    if (paste !== undefined) {
+      if (!await pasteText(page, paste)) fail(at, 'the page let the browser paste');
+    } else {
+      await inputEvent(page, input);
+    }
+    const after = await page.evaluate(() => ({
+      frame: window.vireldon.frame(), bells: window.vireldon.bells(),
+      typist: document.getElementById('typist').value,
+    }));
+    const row = after.frame.characters.slice(0, 80).map(code => expected.glyphs[code]).join('');
+    const bells = after.bells - before.bells;
+    if (gives === kRefusedWhole) {
+      if (JSON.stringify(after.frame.characters.slice(0, 80)) !== JSON.stringify(before.row) ||
+          bells !== 1) {
+        fail(at, `not refused whole: the entry reads ${JSON.stringify(row)}, ${bells} bells`);
+      }
+    } else {
+      const entered = row.slice(start - 1, after.frame.cursorColumn - 1);
+      if (entered !== gives || row.slice(after.frame.cursorColumn - 1).trim() !== '' || bells !== 0) {
+        fail(at, `the entry reads ${JSON.stringify(entered)}, the cursor at column ` +
+                 `${after.frame.cursorColumn}, ${bells} bells; expected ${JSON.stringify(gives)}`);
+      }
+      if (after.typist !== gives) fail(at, `the typist holds ${JSON.stringify(after.typist)}`);
+    }
+    // Back to an empty entry for the next case.
+    await playStep(page, '<Esc>');
+  }
+  await page.close();
+  console.log(`ok typed and pasted texts: ${kTypedTexts.length} cases`);
+}
+
+// A paste of a megabyte is refused whole at once: one bell, and the page
+// answers the next key as quickly as ever.
+async function checkLargePaste(browser) {
+  const script = scriptNamed('conversions');
+  const page = await openPage(browser);
+  const at = 'a paste of 1 MB';
+  for (const step of script.steps.slice(0, 2)) await playStep(page, step);
+  const asPaste = await pasteCarriesText(page);
+  const took = await page.evaluate(asPaste => {
+    const text = '1234567890'.repeat(100000);
+    const data = new DataTransfer();
+    data.setData('text/plain', text);
+    const typist = document.getElementById('typist');
+    const event = asPaste
+      ? new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true })
+      : new InputEvent('beforeinput', { inputType: 'insertText', data: text, bubbles: true,
+                                        cancelable: true });
+    const started = performance.now();
+    (asPaste ? document.activeElement ?? document.body : typist).dispatchEvent(event);
+    return { ms: performance.now() - started, bells: window.vireldon.bells() };
+  }, asPaste);
+  await settle(page);
+  const started = Date.now();
   await playStep(page, '5');
-  await playStep(page, '4');
-  const prompt = await spoken();
-  await playStep(page, '7');
-  if (await spoken() !== prompt) fail(at, 'a typed digit was said');
+  const answered = Date.now() - started;
+  const shown = await page.evaluate(() => ({ frame: window.vireldon.frame(), bells: window.vireldon.bells() }));
+  if (took.bells !== 1 || took.ms > 100) fail(at, `${took.bells} bells, the paste took ${took.ms} ms`);
+  if (rowText(shown.frame.characters, 1) !== `${rowText(cellsOf(script.states[2].cells).characters, 1)} 5`) {
+    fail(at, `after it a typed 5 shows as ${JSON.stringify(rowText(shown.frame.characters, 1))}`);
+  }
+  if (answered > 500) fail(at, `the next key took ${answered} ms`);
+  console.log(`${at}${asPaste ? '' : ' (typed whole into the typist)'}: refused in ` +
+              `${took.ms.toFixed(1)} ms, the next key answered in ${answered} ms`);
   await page.close();
 }
 
@@ -955,6 +1187,11 @@ async function checkPaste(browser, analyser) {
   for (const how of ['Ctrl+V', 'Shift+Insert', 'a paste event']) {
     const at = `paste of ${JSON.stringify(text)} at an entry with ${how}`;
     const page = await openPage(browser);
+    // Firefox's paste events made by a script carry no text.
+    if (how === 'a paste event' && !await pasteCarriesText(page)) {
+      await page.close();
+      continue;
+    }
     for (const step of script.steps.slice(0, 2)) await playStep(page, step);
     if (how === 'a paste event') {
       const taken = await page.evaluate(text => {
@@ -1165,29 +1402,40 @@ async function measureKeys(browser, count) {
   return { toGrid, toFrame };
 }
 
-const browser = await launch();
+const browser = engine;
+const pageBytes = fs.statSync(options.page).size;
 try {
   console.log(`browser: ${await browser.version()}`);
-  console.log(`page: ${options.page}, ${fs.statSync(options.page).size} bytes`);
+  console.log(`page: ${options.page}, ${pageBytes} bytes`);
   await checkMainMenu(browser);
   await checkLayout(browser);
   await checkBell(browser);
+  await checkBellBurst(browser);
   await checkIdleWait(browser);
-  // What follows needs Chromium's own protocol: touch, input methods, the
-  // accessibility tree, media emulation, printing.
-  if (!options.firefox) {
+  await checkTypedText(browser);
+  await checkLargePaste(browser);
+  await checkTypingSaid(browser);
+  // What the puppeteer engines drive: the browser's own keys, the clipboard,
+  // printing, the question on leaving; and what needs Chromium's own
+  // protocol: touch, input methods, the accessibility tree, media emulation,
+  // device pixel ratios.
+  if (supports.browserKeys) {
     const analyser = await openAnalyser(browser);
-    await checkReader(browser);
+    if (supports.cdp) await checkReader(browser);
     await checkBrowsersKeys(browser);
-    await checkZoom(browser);
-    await checkSeams(browser, analyser);
-    await checkForcedColours(browser, analyser);
-    await checkTouch(browser);
-    await checkSoftKeyboard(browser);
+    if (supports.cdp) {
+      await checkZoom(browser);
+      await checkSeams(browser, analyser);
+      await checkForcedColours(browser, analyser);
+      await checkTouch(browser);
+      await checkSoftKeyboard(browser);
+    }
     await checkPaste(browser, analyser);
     await checkPrint(browser, analyser);
     await checkLeaving(browser);
-    if (options['phone-screenshot']) await phoneScreenshot(browser, options['phone-screenshot']);
+    if (supports.cdp && options['phone-screenshot']) {
+      await phoneScreenshot(browser, options['phone-screenshot']);
+    }
     await analyser.close();
   }
   const firstPaints = await playScripts(browser);
@@ -1203,7 +1451,7 @@ try {
                 `99th percentile ${format(percentile(toFrame, 99))}`);
   }
   const taps = Number(options['latency-taps']);
-  if (taps > 0 && !options.firefox) {
+  if (taps > 0 && supports.touch) {
     const { toGrid, inPage } = await measureTaps(browser, taps);
     console.log(`tap to updated grid over ${taps} taps: median ${format(percentile(toGrid, 50))}, ` +
                 `99th percentile ${format(percentile(toGrid, 99))}; from the click's reaching ` +
@@ -1216,8 +1464,8 @@ try {
 
 const foreign = requests.filter(url => url !== pageUrl && !url.startsWith('data:'));
 if (foreign.length > 0) fail('requests', `the page asked for ${[...new Set(foreign)].join(', ')}`);
-// Firefox's driver does not report the page's own request.
-if (!options.firefox && !requests.includes(pageUrl)) {
+// Only Chromium's driver reports the page's own request.
+if (supports.requests && !requests.includes(pageUrl)) {
   fail('requests', 'the page itself was never requested, so requests were not seen');
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/encoding/cp437.h"
@@ -48,6 +49,15 @@ EM_ASYNC_JS(void, WaitForKeyEvent, (int timeoutMs), { await Vireldon.nextKeyEven
 
 EM_ASYNC_JS(void, Sleep, (int milliseconds), { await Vireldon.sleep(milliseconds); });
 
+// The line being typed, for the page's text field to hold (the entry's text
+// as UTF-8 and the most it keeps), or, with `typing` 0, that none is.
+EM_JS(void, ShowLineBeingTyped, (int typing, const char* utf8, int length, int limit),
+      { Vireldon.lineBeingTyped(typing ? UTF8ToString(utf8, length) : null, limit); });
+
+// The line being typed ended with Enter, holding this text.
+EM_JS(void, ShowLineEnded, (const char* utf8, int length),
+      { Vireldon.lineEnded(UTF8ToString(utf8, length)); });
+
 EM_JS(void, RingBell, (), { Vireldon.bell(); });
 EM_JS(void, StartPageTone, (int hertz), { Vireldon.startTone(hertz); });
 EM_JS(void, StopPageTone, (), { Vireldon.stopTone(); });
@@ -60,6 +70,35 @@ std::int64_t NowMs() { return static_cast<std::int64_t>(emscripten_get_now()); }
 // Fed by the page's key events (vireldon_key below), read by the console's
 // waits for a key.
 keys::KeyDecoder decoder;
+
+// The line being typed as the page was last told of it, which text typed
+// whole and edits of the page's text field are measured against.
+std::optional<browser_keys::Entry> entryShown;
+
+void TellLineBeingTyped() {
+  const std::optional<console::TypedLine> line = console::LineBeingTyped();
+  if (!line) {
+    if (entryShown) ShowLineBeingTyped(0, nullptr, 0, 0);
+    entryShown.reset();
+    return;
+  }
+  if (entryShown && entryShown->text == line->text && entryShown->limit == line->limit) return;
+  entryShown = browser_keys::Entry{std::string(line->text), line->limit};
+  const std::string utf8 = browser_keys::EntryTextUtf8(line->text);
+  ShowLineBeingTyped(1, utf8.data(), static_cast<int>(utf8.size()), static_cast<int>(line->limit));
+}
+
+// What the page is told of a text typed whole: 1 it typed keys, 0 nothing,
+// -1 it was refused whole.
+int Feed(const browser_keys::Typing& typing) {
+  switch (typing.outcome) {
+    case browser_keys::Typing::Outcome::kNothing: return 0;
+    case browser_keys::Typing::Outcome::kRefused: return -1;
+    case browser_keys::Typing::Outcome::kTyped: break;
+  }
+  decoder.Feed(typing.bytes, NowMs());
+  return 1;
+}
 
 class PageDevice final : public console::Device {
  public:
@@ -80,6 +119,7 @@ class PageDevice final : public console::Device {
 
 // Only the cells that differ from what the page shows are repainted.
 void PageDevice::Present(const console::Frame& frame) {
+  TellLineBeingTyped();
   changed_.clear();
   for (std::size_t i = 0; i < frame.cells.size(); ++i) {
     if (!painted_ || frame.cells[i] != shown_.cells[i]) {
@@ -101,7 +141,16 @@ void PageDevice::Present(const console::Frame& frame) {
 std::optional<console::Key> PageDevice::ReadKey(bool wait) {
   for (;;) {
     const std::int64_t now = NowMs();
-    if (std::optional<console::Key> key = decoder.Next(now)) return key;
+    if (std::optional<console::Key> key = decoder.Next(now)) {
+      // The line reader asks for one key at a time, so at its Enter the line
+      // holds every key before it.
+      const std::optional<console::TypedLine> line = console::LineBeingTyped();
+      if (line && key->code == '\r') {
+        const std::string utf8 = browser_keys::EntryTextUtf8(line->text);
+        ShowLineEnded(utf8.data(), static_cast<int>(utf8.size()));
+      }
+      return key;
+    }
     if (!wait) return std::nullopt;
     WaitForKeyEvent(decoder.WaitTimeoutMs(now));
   }
@@ -109,23 +158,34 @@ std::optional<console::Key> PageDevice::ReadKey(bool wait) {
 
 }  // namespace
 
-// Called by the page for each key event while the program runs: the key's
-// bytes go to the decoder. Returns whether the key is the program's (then the
-// browser does not act on it).
-extern "C" EMSCRIPTEN_KEEPALIVE int vireldon_key(const char* key, int modifiers) {
-  const std::string bytes = browser_keys::TerminalBytes(key, modifiers);
+// Called by the page for each key event while the program runs, with the
+// event's key value, UTF-8, `length` bytes: the key's bytes go to the decoder. Returns whether the
+// key is the program's (then the browser does not act on it).
+extern "C" EMSCRIPTEN_KEEPALIVE int vireldon_key(const char* key, int length, int modifiers) {
+  const std::string bytes = browser_keys::TerminalBytes(
+      std::string_view(key, static_cast<std::size_t>(length)), modifiers);
   if (bytes.empty()) return 0;
   decoder.Feed(bytes, NowMs());
   return 1;
 }
 
-// Called by the page with text that came whole: typed on a touch screen's own
-// keyboard, dictated or pasted. Returns whether it typed any key.
-extern "C" EMSCRIPTEN_KEEPALIVE int vireldon_text(const char* text) {
-  const std::string bytes = browser_keys::TypedTextBytes(text);
-  if (bytes.empty()) return 0;
-  decoder.Feed(bytes, NowMs());
-  return 1;
+// Called by the page with text that came whole, UTF-8, `length` bytes: typed
+// on a touch screen's own keyboard, dictated or pasted. It is typed at the
+// cursor, or refused whole (browser_keys::TypeText). Returns 1 when it typed
+// keys, 0 for nothing, -1 when it was refused.
+extern "C" EMSCRIPTEN_KEEPALIVE int vireldon_text(const char* text, int length) {
+  return Feed(
+      browser_keys::TypeText(std::string_view(text, static_cast<std::size_t>(length)), entryShown));
+}
+
+// Called by the page when an edit in its text field (which holds the text of
+// the line being typed) leaves it holding `text`, UTF-8, `length` bytes: the
+// line is made to hold the same, or the edit is refused whole
+// (browser_keys::EditEntry). Returns as vireldon_text does.
+extern "C" EMSCRIPTEN_KEEPALIVE int vireldon_edit(const char* text, int length) {
+  const std::string_view wanted(text, static_cast<std::size_t>(length));
+  if (!entryShown) return Feed(browser_keys::TypeText(wanted, std::nullopt));
+  return Feed(browser_keys::EditEntry(*entryShown, wanted));
 }
 
 int main() {

@@ -19,6 +19,9 @@ std::optional<std::uint8_t> pendingScanCode;
 std::string previousLine;  // the last line typed, for Ctrl-D and Ctrl-F
 // A key press taken from the device (to see whether one is ready) and not yet handed out.
 std::optional<Key> readAhead;
+// The line ReadTypedLine is reading, and the most it keeps.
+const std::string* lineBeingTyped = nullptr;
+std::size_t lineBeingTypedLimit = kLineLimit;
 // Kept across Attach, so a count taken on one device never matches on the next.
 unsigned long keyWaits = 0;
 
@@ -100,6 +103,7 @@ void Attach(Device& newDevice) {
   pendingScanCode.reset();
   readAhead.reset();
   previousLine.clear();
+  lineBeingTyped = nullptr;
 }
 
 void Flush() {
@@ -216,6 +220,16 @@ std::string ReadTypedLine(std::size_t limit) {
   constexpr std::uint8_t kCtrlA = 1, kCtrlD = 4, kCtrlF = 6, kCtrlS = 19, kEscape = 27;
   pendingScanCode.reset();  // a code left by an extended key is not part of the line
   std::string line;
+  // The line is on show only while it is being read, however the reading ends.
+  struct Showing {
+    Showing(const std::string& line, std::size_t limit) {
+      lineBeingTyped = &line;
+      lineBeingTypedLimit = limit;
+    }
+    ~Showing() { lineBeingTyped = nullptr; }
+    Showing(const Showing&) = delete;
+    Showing& operator=(const Showing&) = delete;
+  } showing(line, limit);
   for (;;) {
     const Key key = NextKeyPress();
     switch (key.code) {
@@ -240,6 +254,11 @@ std::string ReadTypedLine(std::size_t limit) {
         break;
     }
   }
+}
+
+std::optional<TypedLine> LineBeingTyped() {
+  if (lineBeingTyped == nullptr) return std::nullopt;
+  return TypedLine{*lineBeingTyped, lineBeingTypedLimit};
 }
 
 void StartTone(int hertz) {

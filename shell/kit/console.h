@@ -150,6 +150,15 @@ void DiscardWaitingKeys();
 inline constexpr std::size_t kLineLimit = 126;
 std::string ReadTypedLine(std::size_t limit = kLineLimit);
 
+// The line ReadTypedLine is reading, while it waits for a key: the characters
+// kept so far and the most it keeps. Nothing when no line is being typed. For a
+// device that shows the typed text elsewhere too (the browser page's text field).
+struct TypedLine {
+  std::string_view text;
+  std::size_t limit = kLineLimit;
+};
+std::optional<TypedLine> LineBeingTyped();
+
 void StartTone(int hertz);
 void StopTone();
 void Pause(int milliseconds);
