@@ -7,7 +7,7 @@
 #   shell           the program entry, its command line and the main menu
 #   modules         one file per module
 #   shell/terminal  the terminal back end: termios, signals, the screen writer
-#   shell/encoding  what both back ends read and write: keys, code page 437
+#   shell/encoding  what both back ends read and write: keys, code page 437, UTF-8
 #   shell/kit       the console and its Device seam, the numbers, the screen
 #                   kit, the prompts
 # Inside a folder the files stand in an order of their own too, from the top,
@@ -32,7 +32,7 @@ declare -A file_order=(
   [shell]="main command_line main_menu"
   [modules]="* modules unit_factors"
   [shell/terminal]="terminal signals tty screen_writer"
-  [shell/encoding]="key_decoder cp437"
+  [shell/encoding]="key_decoder cp437 utf8"
   [shell/kit]="entry screen_kit numbers console"
 )
 # The browser page's tests and its table of expected frames live beside it;

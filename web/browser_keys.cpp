@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shell/encoding/cp437.h"
+#include "shell/encoding/utf8.h"
 #include "shell/kit/console.h"
 
 namespace browser_keys {
@@ -91,41 +92,11 @@ std::string OtherKeyBytes(char32_t code, int modifiers) {
          std::to_string(static_cast<std::uint32_t>(code)) + '~';
 }
 
-// The code point of the UTF-8 character at the start of `text`, if a whole,
-// well-formed one is there, with its length in bytes. Overlong forms, the
-// UTF-16 surrogates (a lone surrogate as some encoders write it) and code
-// points beyond U+10FFFF are not characters.
-std::optional<std::pair<char32_t, std::size_t>> FirstCodePoint(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  const auto lead = static_cast<unsigned char>(text[0]);
-  if (lead < 0x80) return std::pair{static_cast<char32_t>(lead), std::size_t{1}};
-  std::size_t length = 0;
-  char32_t code = 0;
-  char32_t least = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, code = lead & 0x1F, least = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, code = lead & 0x0F, least = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, code = lead & 0x07, least = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  if (text.size() < length) return std::nullopt;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if ((byte & 0xC0) != 0x80) return std::nullopt;
-    code = (code << 6) | (byte & 0x3F);
-  }
-  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
-  return std::pair{code, length};
-}
-
 // The one code point that `text` holds in UTF-8, if it holds exactly one.
 std::optional<char32_t> SingleCodePoint(std::string_view text) {
-  const auto first = FirstCodePoint(text);
-  if (!first || first->second != text.size()) return std::nullopt;
-  return first->first;
+  const auto first = utf8::FirstCharacter(text);
+  if (!first || first->length != text.size()) return std::nullopt;
+  return first->code;
 }
 
 }  // namespace
@@ -178,10 +149,10 @@ char32_t KeyMeant(char32_t code) {
 std::optional<std::string> ProgramCharacters(std::string_view text) {
   std::string codes;
   while (!text.empty()) {
-    const auto first = FirstCodePoint(text);
+    const auto first = utf8::FirstCharacter(text);
     if (!first) return std::nullopt;
-    const char32_t code = KeyMeant(first->first);
-    text.remove_prefix(first->second);
+    const char32_t code = KeyMeant(first->code);
+    text.remove_prefix(first->length);
     if (code == '\r' || code == '\n') {
       // CR LF, as Windows and the clipboard write a line break, is one Enter.
       if (code == '\r' && text.starts_with('\n')) text.remove_prefix(1);

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "shell/encoding/cp437.h"
+#include "shell/encoding/utf8.h"
 
 namespace keys {
 
@@ -224,7 +225,6 @@ constexpr std::array<AltPunctuation, 32> kAltPunctuation = {{
 bool IsParameterByte(unsigned char byte) { return byte >= 0x20 && byte <= 0x3F; }
 bool IsFinalByte(unsigned char byte) { return byte >= 0x40 && byte <= 0x7E; }
 bool IsDigit(unsigned char byte) { return byte >= '0' && byte <= '9'; }
-bool IsContinuationByte(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 bool AllDigits(std::string_view text) {
   if (text.empty()) return false;
@@ -343,37 +343,6 @@ std::optional<Key> OtherKey(int code, Modifiers held) {
   const std::optional<std::uint8_t> character = cp437::FromUnicode(static_cast<char32_t>(code));
   if (character && *character != 0) return Character(*character);
   return std::nullopt;
-}
-
-// How many bytes a UTF-8 character with this first byte has, or 0 when the
-// byte cannot start one (a stray continuation byte, an overlong C0/C1 lead,
-// or a lead beyond U+10FFFF).
-std::size_t Utf8Length(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-// Whether `byte` may follow `lead` as the second byte: this rules out overlong
-// forms, the UTF-16 surrogates and code points beyond U+10FFFF.
-bool FitsAsSecondByte(unsigned char lead, unsigned char byte) {
-  switch (lead) {
-    case 0xE0: return byte >= 0xA0 && byte <= 0xBF;
-    case 0xED: return byte >= 0x80 && byte <= 0x9F;
-    case 0xF0: return byte >= 0x90 && byte <= 0xBF;
-    case 0xF4: return byte >= 0x80 && byte <= 0x8F;
-    default: return IsContinuationByte(byte);
-  }
-}
-
-char32_t DecodeUtf8(std::string_view bytes) {
-  const auto lead = static_cast<unsigned char>(bytes[0]);
-  char32_t character = lead & (0x7F >> bytes.size());
-  for (std::size_t i = 1; i < bytes.size(); ++i) {
-    character = (character << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3F);
-  }
-  return character;
 }
 
 }  // namespace
@@ -564,7 +533,7 @@ void KeyDecoder::StartKey(unsigned char byte) {
     Emit(Extended(kCtrlTwo));
   } else if (byte < 0x80) {
     Emit(Character(byte));
-  } else if (Utf8Length(byte) != 0) {
+  } else if (utf8::LengthFromLead(byte) > 1) {
     pending_.assign(1, static_cast<char>(byte));
     state_ = State::Utf8;
   }
@@ -724,7 +693,8 @@ void KeyDecoder::EndOfSingleShift(unsigned char final) {
 
 void KeyDecoder::ContinueUtf8(unsigned char byte) {
   const auto lead = static_cast<unsigned char>(pending_[0]);
-  const bool fits = pending_.size() == 1 ? FitsAsSecondByte(lead, byte) : IsContinuationByte(byte);
+  const bool fits =
+      pending_.size() == 1 ? utf8::FitsAsSecondByte(lead, byte) : utf8::IsContinuationByte(byte);
   if (!fits) {
     // The character broke off: drop it, and let the byte start what comes next.
     Reset();
@@ -732,8 +702,8 @@ void KeyDecoder::ContinueUtf8(unsigned char byte) {
     return;
   }
   pending_.push_back(static_cast<char>(byte));
-  if (pending_.size() < Utf8Length(lead)) return;
-  const std::optional<std::uint8_t> code = cp437::FromUnicode(DecodeUtf8(pending_));
+  if (pending_.size() < utf8::LengthFromLead(lead)) return;
+  const std::optional<std::uint8_t> code = cp437::FromUnicode(utf8::FirstCharacter(pending_)->code);
   Reset();
   // Characters code page 437 lacks are not typed at all.
   if (code && *code != 0) Emit(Character(*code));
