@@ -86,9 +86,108 @@ void WriteDashedRuleLine() {
   console::BrightenForeground();
 }
 
+namespace {
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// The words from `from` to the end of the phrase: the next full stop, comma,
+// bracket, key name or run of two blanks.
+std::string_view PhraseFrom(std::string_view text, std::size_t from) {
+  std::size_t end = from;
+  while (end < text.size() && text.substr(end, 2) != "  " &&
+         std::string_view(".,[]<").find(text[end]) == std::string_view::npos) {
+    ++end;
+  }
+  std::string_view phrase = text.substr(from, end - from);
+  while (!phrase.empty() && (phrase.back() == ' ' || phrase.back() == '#')) {
+    phrase.remove_suffix(1);
+  }
+  return phrase;
+}
+
+// What follows a key's name: "to Exit to DOS" gives "Exit to DOS".
+std::string_view WordsAfter(std::string_view text, std::size_t from) {
+  for (const std::string_view joint : {" to ", " for "}) {
+    if (text.substr(from, joint.size()) == joint) return PhraseFrom(text, from + joint.size());
+  }
+  return {};
+}
+
+// The words of a menu line: its text without the key names that stand alone,
+// and with the rest of a word a name starts: "<2>  Drug Dosages" gives "Drug
+// Dosages", "-- If <K>ilograms, press <K>" gives "If Kilograms".
+std::string MenuWords(std::string_view text) {
+  std::string words;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t close = text.substr(i).starts_with('<') ? text.find('>', i) : text.npos;
+    if (close != text.npos && close - i <= 7) {
+      if (close + 1 < text.size() && IsLetter(text[close + 1])) {
+        words += text.substr(i + 1, close - i - 1);
+      }
+      i = close + 1;
+    } else {
+      words += text[i++];
+    }
+  }
+  const auto cut = [&](std::string_view tail) {
+    if (words.ends_with(tail)) words.erase(words.size() - tail.size());
+  };
+  while (!words.empty() && words.back() == ' ') words.pop_back();
+  cut(", press");
+  const std::size_t first = words.find_first_not_of("- ");
+  words.erase(0, first == std::string::npos ? words.size() : first);
+  std::string single;
+  for (const char c : words) {
+    if (c != ' ' || (!single.empty() && single.back() != ' ')) single += c;
+  }
+  return single;
+}
+
+}  // namespace
+
+void OfferBarKeys(int column, int row, std::string_view text) {
+  for (std::size_t open = text.find('<'); open != text.npos; open = text.find('<', open + 1)) {
+    const std::size_t close = text.find('>', open);
+    if (close == text.npos || close - open > 7) continue;
+    const std::string_view name = text.substr(open + 1, close - open - 1);
+    // A name that starts a word ("<Q>uit") is offered with that word; one
+    // that stands alone, with the words after it, unless the word comes later.
+    std::string words;
+    if (close + 1 < text.size() && IsLetter(text[close + 1])) {
+      words = std::string(name) + std::string(PhraseFrom(text, close + 1));
+    } else {
+      const std::string glued = "<" + std::string(name) + ">";
+      const std::size_t later = text.find(glued, close);
+      if (later != text.npos && later + glued.size() < text.size() &&
+          IsLetter(text[later + glued.size()])) {
+        continue;
+      }
+      words = WordsAfter(text, close + 1);
+    }
+    console::OfferKey({.key = name == "Return" ? "Enter" : std::string(name),
+                       .words = words,
+                       .column = column + static_cast<int>(open),
+                       .row = row,
+                       .width = static_cast<int>(close - open + 1),
+                       .onBar = true});
+  }
+  for (const std::string_view any : {"Any Other Key", "Any Key"}) {
+    const std::size_t at = text.find(any);
+    if (at == text.npos) continue;
+    console::OfferKey({.key = "Enter",
+                       .words = std::string(WordsAfter(text, at + any.size())),
+                       .column = column + static_cast<int>(at),
+                       .row = row,
+                       .width = static_cast<int>(any.size()),
+                       .onBar = true});
+    break;
+  }
+}
+
 void ShowPromptBar(std::string_view text) {
   ClearFrom(1, kPromptRow);
   console::WriteText(text);
+  OfferBarKeys(1, kPromptRow, text);
 }
 
 void PressAnyKeyBar() {
@@ -174,7 +273,15 @@ namespace menu_detail {
 void Write(const Lines& lines, int rowsDown) {
   for (std::size_t i = 0; i < lines.count; ++i) {
     const Line line = lines.at(lines.menu, i);
-    if (!line.text.empty()) WriteAt(line.column, line.row + rowsDown, line.text);
+    if (line.text.empty() || line.keys.empty()) continue;
+    WriteAt(line.column, line.row + rowsDown, line.text);
+    char key = line.keys.front();
+    if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
+    console::OfferKey({.key = std::string(1, key),
+                       .words = MenuWords(line.text),
+                       .column = line.column,
+                       .row = line.row + rowsDown,
+                       .width = static_cast<int>(line.text.size())});
   }
 }
 

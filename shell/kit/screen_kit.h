@@ -131,6 +131,11 @@ inline constexpr const char* kChoiceOrMainMenuBarText =
     "[ Press Key of Choice or Any Other Key to Return to Main Menu ]";
 void PressAnyKeyBar();
 void ShowPromptBar(std::string_view text);  // a bar of the caller's own text
+// Offers the keys a bar's text at a place names (console::OfferKey): each
+// "<Q>", "<Return>" or "<F10>" with the words it goes with ("<Q>uit",
+// "<F10> to Exit to DOS"), and Enter for "Any Key" or "Any Other Key".
+// ShowPromptBar does this itself.
+void OfferBarKeys(int column, int row, std::string_view text);
 void ZeroOrQuitBar();
 void ZeroCorrectOrQuitBar();
 
