@@ -211,11 +211,13 @@ TEST(ScreenKit, ScreensOfferTheirKeysWithTheirWords) {
         "5 Conversions @44,14+16", "6 Desirable Body Weight @44,16+26",
         "7 Enteral Feedings @44,18+21", "8 Notes and Instructions @44,20+27",
         "F10 Exit to DOS @45,24+5 bar"}},
-      {screen_kit::ZeroOrQuitBar, {"Enter Enter Zero (0) @9,24+8 bar", "Q Quit @51,24+3 bar"}},
+      {screen_kit::ZeroOrQuitBar,
+       {"Enter Enter Zero (0) @9,24+8 bar", "Q Quit @44,24+3 bar", "Q Quit @51,24+3 bar"}},
       {screen_kit::ZeroCorrectOrQuitBar,
-       {"Enter Enter Zero @9,24+8 bar", "C Correct @47,24+3 bar", "Q Quit @58,24+3 bar"}},
+       {"Enter Enter Zero @9,24+8 bar", "C Correct @40,24+3 bar", "C Correct @47,24+3 bar",
+        "Q Quit @58,24+3 bar"}},
       {[] { screen_kit::ShowPromptBar("[ Press Key of Choice or <M> for <M>ore Info ]"); },
-       {"M More Info @34,24+3 bar"}},
+       {"M More Info @26,24+3 bar", "M More Info @34,24+3 bar"}},
       {[] { screen_kit::ShowPromptBar("[ Press <M> or <F> ]"); },
        {"M  @9,24+3 bar", "F  @16,24+3 bar"}},
       {[] { screen_kit::ShowPromptBar(screen_kit::kChoiceOrMainMenuBarText); },
@@ -231,8 +233,8 @@ TEST(ScreenKit, ScreensOfferTheirKeysWithTheirWords) {
          screen_kit::ZeroOrQuitBar();
          screen_kit::ZeroCorrectOrQuitBar();
        },
-       {"K If Kilograms @8,3+28", "Enter Enter Zero @9,24+8 bar", "C Correct @47,24+3 bar",
-        "Q Quit @58,24+3 bar"}},
+       {"K If Kilograms @8,3+28", "Enter Enter Zero @9,24+8 bar", "C Correct @40,24+3 bar",
+        "C Correct @47,24+3 bar", "Q Quit @58,24+3 bar"}},
       {[] {
          main_menu::DrawMainMenu();
          console::ClearScreen();

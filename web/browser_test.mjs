@@ -29,6 +29,8 @@ import { parseArgs } from 'node:util';
 
 import puppeteer from 'puppeteer-core';
 
+import { checkLayouts, kPhones } from './layout_checks.mjs';
+
 const { values: options } = parseArgs({
   options: {
     page: { type: 'string' },
@@ -253,6 +255,16 @@ async function checkLayout(browser) {
 }
 
 async function checkLayoutOf(page, at) {
+  // A window too small for the grid's text at its floor shows the lines.
+  const lines = await page.evaluate(() => ({
+    shown: document.getElementById('room').classList.contains('lines'),
+    gridText: parseFloat(getComputedStyle(document.getElementById('screen')).fontSize),
+  }));
+  if (lines.shown) {
+    if (lines.gridText >= 14) fail(at, `lines shown where the grid's text would be ${lines.gridText}`);
+    return;
+  }
+  if (lines.gridText < 14) fail(at, `the grid's text is ${lines.gridText} CSS px`);
   const layout = await page.evaluate(() => {
     const rows = Array.from(document.querySelectorAll('#screen > div'), row =>
       Array.from(row.children, cell => cell.getBoundingClientRect()));
@@ -427,11 +439,13 @@ function deadline(milliseconds, what) {
 }
 
 // Phones and a tablet, each held as it would be.
+// Touch screens that show the whole grid: tablets held upright and sideways.
+// (Phones show the screen as lines; layout_checks.mjs plays taps there.)
 const kTouchViewports = [
-  { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
-  { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
   { width: 768, height: 1024, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
+  { width: 1024, height: 768, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
 ];
+const kPhone = kPhones[1];
 const sizeOf = viewport => `${viewport.width}x${viewport.height}`;
 
 // Where a text stands on a screen: its row and first column, from 1.
@@ -495,7 +509,7 @@ const kTapScripts = {
 };
 
 // The keys of the keypad, by the names a screen reader gives them.
-const kKeypadNames = ['Esc', 'F10', 'Q', 'C', 'Backspace', '7', '8', '9', 'K', 'P', '4', '5', '6',
+const kKeypadNames = ['Esc', 'Backspace', 'Q', 'C', 'F10', '7', '8', '9', 'K', 'P', '4', '5', '6',
                       'M', 'F', '1', '2', '3', '-', '.', '0', 'Keyboard', 'Enter'];
 
 // With the keypad showing: the grid and every key wholly in the window, the
@@ -540,9 +554,8 @@ async function checkKeypadLayout(page, at) {
   if (layout.stageScrolls) fail(at, 'the grid does not wholly show');
   const beside = layout.keypad.left >= layout.grid.right - 0.5;
   const below = layout.keypad.top >= layout.grid.bottom - 0.5;
-  const landscape = layout.window.width > layout.window.height;
-  if (landscape ? !beside : !below) {
-    fail(at, `the keypad ${JSON.stringify(layout.keypad)} is not ${landscape ? 'beside' : 'below'} ` +
+  if (!beside && !below) {
+    fail(at, `the keypad ${JSON.stringify(layout.keypad)} is neither beside nor below ` +
              `the grid ${JSON.stringify(layout.grid)}`);
   }
   // The console takes what the keypad leaves: the whole of the room one way,
@@ -861,9 +874,8 @@ async function openAnalyser(browser) {
 // The double lines of the main menu's frame are joined, along and down, at
 // the device pixel ratios screens come with.
 async function checkSeams(browser, analyser) {
-  for (const ratio of [1, 1.25, 1.5, 2, 3]) {
-    for (const viewport of [{ width: 1000, height: 560 },
-                            { width: 390, height: 844, isMobile: true, hasTouch: true }]) {
+  for (const ratio of [1, 1.25, 1.5, 2, 2.5, 2.75, 2.8125, 3, 3.5]) {
+    for (const viewport of [{ width: 1000, height: 560 }, kTouchViewports[1]]) {
       const at = `double lines at ${sizeOf(viewport)}, device pixel ratio ${ratio}`;
       const page = await openPage(browser, { ...viewport, deviceScaleFactor: ratio });
       const strips = await page.evaluate(() => {
@@ -980,7 +992,7 @@ async function checkPaste(browser, analyser) {
 async function checkPrint(browser, analyser) {
   const script = scriptNamed('standard flow rate by volume');
   // Printed from a phone, keypad and all.
-  const page = await openPage(browser, kTouchViewports[0]);
+  const page = await openPage(browser, kPhone);
   for (const step of script.steps.slice(0, 5)) await playStep(page, step);
   const result = cellsOf(script.states[5].cells).characters;
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vireldon-print-'));
@@ -1063,7 +1075,7 @@ async function checkLeaving(browser) {
 
 // The phone's view with its keypad, for the README: a result.
 async function phoneScreenshot(browser, file) {
-  const page = await openPage(browser, { ...kTouchViewports[0], deviceScaleFactor: 2 });
+  const page = await openPage(browser, { ...kPhone, deviceScaleFactor: 2 });
   for (const step of scriptNamed('standard flow rate by volume').steps.slice(0, 5)) {
     await playStep(page, step);
   }
@@ -1077,7 +1089,7 @@ async function phoneScreenshot(browser, file) {
 // from the end of the touch (the time the click is stamped with) and from
 // the click's reaching the page.
 async function measureTaps(browser, count) {
-  const page = await openPage(browser, kTouchViewports[0]);
+  const page = await openPage(browser, kPhone);
   for (const step of ['5', '4']) await playStep(page, step);
   const centre = async name => {
     const box = await (await keypadKey(page, name)).boundingBox();
@@ -1124,8 +1136,8 @@ async function playScripts(browser) {
         shown: !document.getElementById('message').hidden,
         gridHidden: document.getElementById('screen').hidden,
       }));
-      if (!ended.shown || !ended.gridHidden || !/ended/.test(ended.message) ||
-          !/[Rr]eload/.test(ended.message)) {
+      ended.again = await page.evaluate(() => !document.getElementById('again').hidden);
+      if (!ended.shown || !ended.gridHidden || !/ended/.test(ended.message) || !ended.again) {
         fail(`${script.name}, after F10`, `the page shows ${JSON.stringify(ended)}`);
       }
       // The browser has its keys back: the program takes none.
@@ -1187,6 +1199,8 @@ try {
     await checkPaste(browser, analyser);
     await checkPrint(browser, analyser);
     await checkLeaving(browser);
+    await checkLayouts({ openPage, settle, fail, scriptNamed, compareState, tapKeypad,
+                         kTapScripts, sizeOf }, browser);
     if (options['phone-screenshot']) await phoneScreenshot(browser, options['phone-screenshot']);
     await analyser.close();
   }

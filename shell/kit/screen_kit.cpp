@@ -1,6 +1,7 @@
 #include "shell/kit/screen_kit.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "shell/kit/console.h"
 #include "shell/kit/entry.h"
@@ -146,29 +147,40 @@ std::string MenuWords(std::string_view text) {
 }  // namespace
 
 void OfferBarKeys(int column, int row, std::string_view text) {
+  struct Named {
+    std::string_view name;
+    std::size_t at;
+    std::size_t width;
+  };
+  std::vector<Named> names;
   for (std::size_t open = text.find('<'); open != text.npos; open = text.find('<', open + 1)) {
     const std::size_t close = text.find('>', open);
-    if (close == text.npos || close - open > 7) continue;
-    const std::string_view name = text.substr(open + 1, close - open - 1);
-    // A name that starts a word ("<Q>uit") is offered with that word; one
-    // that stands alone, with the words after it, unless the word comes later.
-    std::string words;
-    if (close + 1 < text.size() && IsLetter(text[close + 1])) {
-      words = std::string(name) + std::string(PhraseFrom(text, close + 1));
-    } else {
-      const std::string glued = "<" + std::string(name) + ">";
-      const std::size_t later = text.find(glued, close);
-      if (later != text.npos && later + glued.size() < text.size() &&
-          IsLetter(text[later + glued.size()])) {
-        continue;
-      }
-      words = WordsAfter(text, close + 1);
+    if (close != text.npos && close - open <= 7) {
+      names.push_back({text.substr(open + 1, close - open - 1), open, close - open + 1});
     }
-    console::OfferKey({.key = name == "Return" ? "Enter" : std::string(name),
-                       .words = words,
-                       .column = column + static_cast<int>(open),
+  }
+  // Each name goes with the word it starts ("<Q>uit") where it starts one,
+  // and else with the words after its first place ("<F10> to Exit to DOS").
+  const auto wordsOf = [&](std::string_view name) {
+    std::string after;
+    bool first = true;
+    for (const Named& named : names) {
+      if (named.name != name) continue;
+      const std::size_t end = named.at + named.width;
+      if (end < text.size() && IsLetter(text[end])) {
+        return std::string(name) + std::string(PhraseFrom(text, end));
+      }
+      if (first) after = WordsAfter(text, end);
+      first = false;
+    }
+    return after;
+  };
+  for (const Named& named : names) {
+    console::OfferKey({.key = named.name == "Return" ? "Enter" : std::string(named.name),
+                       .words = wordsOf(named.name),
+                       .column = column + static_cast<int>(named.at),
                        .row = row,
-                       .width = static_cast<int>(close - open + 1),
+                       .width = static_cast<int>(named.width),
                        .onBar = true});
   }
   for (const std::string_view any : {"Any Other Key", "Any Key"}) {
