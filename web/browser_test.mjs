@@ -1200,7 +1200,7 @@ try {
     await checkPrint(browser, analyser);
     await checkLeaving(browser);
     await checkLayouts({ openPage, settle, fail, scriptNamed, compareState, tapKeypad,
-                         kTapScripts, sizeOf }, browser);
+                         kTapScripts, sizeOf, analyser }, browser);
     if (options['phone-screenshot']) await phoneScreenshot(browser, options['phone-screenshot']);
     await analyser.close();
   }

@@ -3,7 +3,12 @@
 // way, the text's growth with the browser's zoom, and Start again.
 //
 // browser_test.mjs calls checkLayouts with its own helpers: openPage,
-// settle, fail, scriptNamed, compareState, tapKeypad, kTapScripts, sizeOf.
+// settle, fail, scriptNamed, compareState, tapKeypad, kTapScripts, sizeOf,
+// and the page it reads pictures in (analyser).
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 
 const kColumns = 80;
 const kRows = 25;
@@ -382,7 +387,69 @@ async function checkViewSwitch(ctx, browser) {
   await context.close();
 }
 
+// Printed, the main menu's frame keeps its sides whole: down the outer of
+// the double lines at the left, from its top corner to its bottom, no gap.
+async function checkPrintedSides(ctx, browser) {
+  const at = 'the main menu printed';
+  const page = await ctx.openPage(browser, { width: 1000, height: 560 });
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vireldon-sides-'));
+  try {
+    const pdf = path.join(folder, 'menu.pdf');
+    await page.pdf({ path: pdf, format: 'A4' });
+    const picture = path.join(folder, 'menu');
+    execFileSync('pdftoppm', ['-png', '-r', '150', '-singlefile', pdf, picture]);
+    const png = fs.readFileSync(`${picture}.png`).toString('base64');
+    const sides = await ctx.analyser.evaluate(async png => {
+      const image = await window.pixelsOf(png);
+      const dark = (x, y) => {
+        const i = (y * image.width + x) * 4;
+        return Math.max(image.data[i], image.data[i + 1], image.data[i + 2]) < 128;
+      };
+      // The columns dark along most of the printed screen's height, from the
+      // left: the frame's two lines, each a band of columns.
+      let top = image.height;
+      let bottom = 0;
+      for (let y = 0; y < image.height; y++) {
+        for (let x = 0; x < image.width; x++) {
+          if (dark(x, y)) {
+            top = Math.min(top, y);
+            bottom = Math.max(bottom, y);
+          }
+        }
+      }
+      const bands = [];
+      for (let x = 0; x < image.width / 4 && bands.length < 3; x++) {
+        let count = 0;
+        for (let y = top; y <= bottom; y++) count += dark(x, y);
+        if (count < 0.8 * (bottom - top)) continue;
+        if (bands.length > 0 && bands.at(-1).at(-1) === x - 1) bands.at(-1).push(x);
+        else bands.push([x]);
+      }
+      const gaps = [];
+      // The outer line, which meets no other line but at its corners: its
+      // own top and bottom, then every pixel row between dark.
+      for (const band of bands.slice(0, 1)) {
+        const rows = [];
+        for (let y = top; y <= bottom; y++) if (band.some(x => dark(x, y))) rows.push(y);
+        for (let y = rows[0]; y <= rows.at(-1); y++) {
+          if (!band.some(x => dark(x, y))) gaps.push([band[0], y]);
+        }
+      }
+      return { bands: bands.length, gaps: gaps.slice(0, 5) };
+    }, png);
+    if (sides.bands < 2 || sides.gaps.length > 0) {
+      ctx.fail(at, `${sides.bands} lines down the left, gaps at ${JSON.stringify(sides.gaps)}`);
+    } else {
+      console.log(`ok ${at}: the double line down the left whole`);
+    }
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+  await page.close();
+}
+
 export async function checkLayouts(ctx, browser) {
+  await checkPrintedSides(ctx, browser);
   await checkViewSwitch(ctx, browser);
   await checkPhoneSizes(ctx, browser);
   await checkTapsOff(ctx, browser);
