@@ -5,8 +5,10 @@
 // same step natively (vireldon_expected_frames): every cell's character and
 // attribute, the cursor, the bells rung and the tones started. The grid's text
 // and colours in the page are checked against the same cells. The same holds
-// for scripts played by taps alone on a phone's and a tablet's screen, and
-// for text typed on a touch screen's own keyboard. The page must ask for
+// for scripts played by taps alone on tablets' screens and in a phone's view
+// of lines and buttons (layout_checks.mjs, with the phones', tablets' and
+// zoomed layouts and Start again), and for text typed on a touch screen's
+// own keyboard. The page must ask for
 // nothing beyond itself and keep nothing; a refused key rings (or, without
 // Web Audio, flashes the screen); the grid fits any window, beside the keypad
 // on a touch screen, and grows with the browser's zoom; its double lines join
