@@ -827,7 +827,8 @@ async function openAnalyser(browser) {
       return context.getImageData(0, 0, canvas.width, canvas.height);
     };
     // A strip along a double line: the lines are the bands of pixels lit
-    // along most of it, and a seam is a place where a band is dark across.
+    // along most of it, and a seam is a place where a band is dimmed across,
+    // as where the cells meet a fraction off the device's pixels.
     window.seamsIn = async (png, across) => {
       const image = await window.pixelsOf(png);
       const along = across ? image.height : image.width;
@@ -847,7 +848,7 @@ async function openAnalyser(browser) {
       const seams = [];
       for (const band of bands) {
         for (let a = 0; a < along; a++) {
-          if (Math.max(...band.map(s => light(a, s))) < 100) seams.push(a);
+          if (Math.max(...band.map(s => light(a, s))) < 230) seams.push(a);
         }
       }
       return { bands: bands.length, seams: seams.slice(0, 5) };
@@ -877,7 +878,8 @@ async function openAnalyser(browser) {
 // the device pixel ratios screens come with.
 async function checkSeams(browser, analyser) {
   for (const ratio of [1, 1.25, 1.5, 2, 2.5, 2.75, 2.8125, 3, 3.5]) {
-    for (const viewport of [{ width: 1000, height: 560 }, kTouchViewports[1]]) {
+    for (const viewport of [{ width: 1000, height: 560 }, { width: 1280, height: 720 },
+                            kTouchViewports[1]]) {
       const at = `double lines at ${sizeOf(viewport)}, device pixel ratio ${ratio}`;
       const page = await openPage(browser, { ...viewport, deviceScaleFactor: ratio });
       const strips = await page.evaluate(() => {
