@@ -195,6 +195,8 @@ std::vector<std::string> OffersAfter(void (*draw)()) {
   return offers;
 }
 
+constexpr std::array<screen_kit::Choice<int>, 2> kItems = {
+    {{"1", 5, 7, "1.", 1}, {"2", 5, 9, "2.", 2}}};
 constexpr std::array<screen_kit::Choice<int>, 2> kWeight = {{
     {"Kk", 8, 3, "-- If <K>ilograms, press <K>", 1},
     {"Pp", 8, 5, "-- If <P>ounds, press <P>", 2},
@@ -226,6 +228,7 @@ TEST(ScreenKit, ScreensOfferTheirKeysWithTheirWords) {
        {"Enter Continue @9,24+7 bar"}},
       {[] { screen_kit::WriteChoices(kWeight); },
        {"K If Kilograms @8,3+28", "P If Pounds @8,5+25"}},
+      {[] { screen_kit::WriteChoices(kItems); }, {"1  @5,7+2", "2  @5,9+2"}},
       // Written over, a place offers nothing; a bar in place of a bar offers its own keys.
       {[] {
          screen_kit::WriteChoices(kWeight);

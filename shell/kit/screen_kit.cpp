@@ -289,8 +289,11 @@ void Write(const Lines& lines, int rowsDown) {
     WriteAt(line.column, line.row + rowsDown, line.text);
     char key = line.keys.front();
     if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
+    // A line that is its key alone ("1.") has no words of its own.
+    std::string words = MenuWords(line.text);
+    if (words == std::string(1, key) || words == std::string(1, key) + ".") words.clear();
     console::OfferKey({.key = std::string(1, key),
-                       .words = MenuWords(line.text),
+                       .words = words,
                        .column = line.column,
                        .row = line.row + rowsDown,
                        .width = static_cast<int>(line.text.size())});
