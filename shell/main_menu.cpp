@@ -137,6 +137,7 @@ void DrawMainMenu() {
   DrawChoices();
   kit::WhiteOnBlack();
   WriteAt(15, 24, kit::kChoiceBarText);
+  kit::OfferBarKeys(15, 24, kit::kChoiceBarText);
 }
 
 int RunProgram(console::Device& device) {

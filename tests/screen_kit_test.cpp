@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "scripted_console.h"
 #include "shell/kit/console.h"
 #include "shell/kit/entry.h"
+#include "shell/main_menu.h"
 
 namespace {
 
@@ -173,6 +176,74 @@ TEST(ScreenKit, FramedAndBarredRows) {
   EXPECT_EQ(script::LiveRow(1).substr(0, 10), "  \xB3 Note \xB3");
   EXPECT_EQ(script::LiveRow(2).substr(0, 5), "  \xBAx\xBA");
   EXPECT_EQ(script::LiveRow(3).substr(0, 6), "  \xDA--\xBF");
+}
+
+// The keys a screen offers, as the page's phone view shows them: each menu
+// line and each key a bar names, with its words and place, until the place
+// is written over or the screen cleared.
+std::vector<std::string> OffersAfter(void (*draw)()) {
+  script::ScriptedConsole keys;
+  script::RunProcedure(keys, [draw] {
+    draw();
+    console::Flush();
+  });
+  std::vector<std::string> offers;
+  for (const console::KeyOffer& offer : console::Offers()) {
+    offers.push_back(offer.key + " " + offer.words + " @" + std::to_string(offer.column) + "," +
+                     std::to_string(offer.row) + "+" + std::to_string(offer.width) +
+                     (offer.onBar ? " bar" : ""));
+  }
+  return offers;
+}
+
+constexpr std::array<entry::Choice<int>, 2> kItems = {{{"1", 5, 7, "1.", 1}, {"2", 5, 9, "2.", 2}}};
+constexpr std::array<entry::Choice<int>, 2> kWeight = {{
+    {"Kk", 8, 3, "-- If <K>ilograms, press <K>", 1},
+    {"Pp", 8, 5, "-- If <P>ounds, press <P>", 2},
+}};
+
+TEST(ScreenKit, ScreensOfferTheirKeysWithTheirWords) {
+  const struct {
+    void (*draw)();
+    std::vector<std::string> offers;
+  } cases[] = {
+      {main_menu::DrawMainMenu,
+       {"1 Tally Intake & Output @9,14+26", "2 Drug Dosages @9,16+17",
+        "3 I.V. Flow Rates (Standard) @9,18+31", "4 I.V. Flow Rates (Mcg/Kg/Min) @9,20+33",
+        "5 Conversions @44,14+16", "6 Desirable Body Weight @44,16+26",
+        "7 Enteral Feedings @44,18+21", "8 Notes and Instructions @44,20+27",
+        "F10 Exit to DOS @45,24+5 bar"}},
+      {screen_kit::ZeroOrQuitBar,
+       {"Enter Enter Zero (0) @9,24+8 bar", "Q Quit @44,24+3 bar", "Q Quit @51,24+3 bar"}},
+      {screen_kit::ZeroCorrectOrQuitBar,
+       {"Enter Enter Zero @9,24+8 bar", "C Correct @40,24+3 bar", "C Correct @47,24+3 bar",
+        "Q Quit @58,24+3 bar"}},
+      {[] { screen_kit::ShowPromptBar("[ Press Key of Choice or <M> for <M>ore Info ]"); },
+       {"M More Info @26,24+3 bar", "M More Info @34,24+3 bar"}},
+      {[] { screen_kit::ShowPromptBar("[ Press <M> or <F> ]"); },
+       {"M  @9,24+3 bar", "F  @16,24+3 bar"}},
+      {[] { screen_kit::ShowPromptBar(screen_kit::kChoiceOrMainMenuBarText); },
+       {"Enter Return to Main Menu @26,24+13 bar"}},
+      {[] { screen_kit::ShowPromptBar("[ Press Any Key to Continue ]"); },
+       {"Enter Continue @9,24+7 bar"}},
+      {[] { entry::WriteChoices(kWeight); }, {"K If Kilograms @8,3+28", "P If Pounds @8,5+25"}},
+      {[] { entry::WriteChoices(kItems); }, {"1  @5,7+2", "2  @5,9+2"}},
+      // Written over, a place offers nothing; a bar in place of a bar offers its own keys.
+      {[] {
+         entry::WriteChoices(kWeight);
+         screen_kit::WriteAt(8, 5, "  ");
+         screen_kit::ZeroOrQuitBar();
+         screen_kit::ZeroCorrectOrQuitBar();
+       },
+       {"K If Kilograms @8,3+28", "Enter Enter Zero @9,24+8 bar", "C Correct @40,24+3 bar",
+        "C Correct @47,24+3 bar", "Q Quit @58,24+3 bar"}},
+      {[] {
+         main_menu::DrawMainMenu();
+         console::ClearScreen();
+       },
+       {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(OffersAfter(c.draw), c.offers);
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 // same step natively (vireldon_expected_frames): every cell's character and
 // attribute, the cursor, the bells rung and the tones started. The grid's text
 // and colours in the page are checked against the same cells. The same holds
-// for scripts played by taps alone on a phone's and a tablet's screen, and
-// for text typed on a touch screen's own keyboard. The page must ask for
+// for scripts played by taps alone on tablets' screens and in a phone's view
+// of lines and buttons (layout_checks.mjs, with the phones', tablets' and
+// zoomed layouts and Start again), and for text typed on a touch screen's
+// own keyboard. The page must ask for
 // nothing beyond itself and keep nothing; a refused key rings (or, without
 // Web Audio, flashes the screen); the grid fits any window, beside the keypad
 // on a touch screen, and grows with the browser's zoom; its double lines join
@@ -36,6 +38,8 @@ import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 
 import { launchEngine } from './engines.mjs';
+
+import { checkLayouts, kPhones } from './layout_checks.mjs';
 
 const { values: options } = parseArgs({
   options: {
@@ -255,6 +259,16 @@ async function checkLayout(browser) {
 }
 
 async function checkLayoutOf(page, at) {
+  // A window too small for the grid's text at its floor shows the lines.
+  const lines = await page.evaluate(() => ({
+    shown: document.getElementById('room').classList.contains('lines'),
+    gridText: parseFloat(getComputedStyle(document.getElementById('screen')).fontSize),
+  }));
+  if (lines.shown) {
+    if (lines.gridText >= 14) fail(at, `lines shown where the grid's text would be ${lines.gridText}`);
+    return;
+  }
+  if (lines.gridText < 14) fail(at, `the grid's text is ${lines.gridText} CSS px`);
   const layout = await page.evaluate(() => {
     const rows = Array.from(document.querySelectorAll('#screen > div'), row =>
       Array.from(row.children, cell => cell.getBoundingClientRect()));
@@ -461,11 +475,13 @@ function deadline(milliseconds, what) {
 }
 
 // Phones and a tablet, each held as it would be.
+// Touch screens that show the whole grid: tablets held upright and sideways.
+// (Phones show the screen as lines; layout_checks.mjs plays taps there.)
 const kTouchViewports = [
-  { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
-  { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
   { width: 768, height: 1024, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
+  { width: 1024, height: 768, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
 ];
+const kPhone = kPhones[1];
 const sizeOf = viewport => `${viewport.width}x${viewport.height}`;
 
 // Where a text stands on a screen: its row and first column, from 1.
@@ -529,7 +545,7 @@ const kTapScripts = {
 };
 
 // The keys of the keypad, by the names a screen reader gives them.
-const kKeypadNames = ['Esc', 'F10', 'Q', 'C', 'Backspace', '7', '8', '9', 'K', 'P', '4', '5', '6',
+const kKeypadNames = ['Esc', 'Backspace', 'Q', 'C', 'F10', '7', '8', '9', 'K', 'P', '4', '5', '6',
                       'M', 'F', '1', '2', '3', '-', '.', '0', 'Keyboard', 'Enter'];
 
 // With the keypad showing: the grid and every key wholly in the window, the
@@ -574,9 +590,8 @@ async function checkKeypadLayout(page, at) {
   if (layout.stageScrolls) fail(at, 'the grid does not wholly show');
   const beside = layout.keypad.left >= layout.grid.right - 0.5;
   const below = layout.keypad.top >= layout.grid.bottom - 0.5;
-  const landscape = layout.window.width > layout.window.height;
-  if (landscape ? !beside : !below) {
-    fail(at, `the keypad ${JSON.stringify(layout.keypad)} is not ${landscape ? 'beside' : 'below'} ` +
+  if (!beside && !below) {
+    fail(at, `the keypad ${JSON.stringify(layout.keypad)} is neither beside nor below ` +
              `the grid ${JSON.stringify(layout.grid)}`);
   }
   // The console takes what the keypad leaves: the whole of the room one way,
@@ -1044,7 +1059,8 @@ async function openAnalyser(browser) {
       return context.getImageData(0, 0, canvas.width, canvas.height);
     };
     // A strip along a double line: the lines are the bands of pixels lit
-    // along most of it, and a seam is a place where a band is dark across.
+    // along most of it, and a seam is a place where a band is dimmed across,
+    // as where the cells meet a fraction off the device's pixels.
     window.seamsIn = async (png, across) => {
       const image = await window.pixelsOf(png);
       const along = across ? image.height : image.width;
@@ -1064,7 +1080,7 @@ async function openAnalyser(browser) {
       const seams = [];
       for (const band of bands) {
         for (let a = 0; a < along; a++) {
-          if (Math.max(...band.map(s => light(a, s))) < 100) seams.push(a);
+          if (Math.max(...band.map(s => light(a, s))) < 230) seams.push(a);
         }
       }
       return { bands: bands.length, seams: seams.slice(0, 5) };
@@ -1093,9 +1109,9 @@ async function openAnalyser(browser) {
 // The double lines of the main menu's frame are joined, along and down, at
 // the device pixel ratios screens come with.
 async function checkSeams(browser, analyser) {
-  for (const ratio of [1, 1.25, 1.5, 2, 3]) {
-    for (const viewport of [{ width: 1000, height: 560 },
-                            { width: 390, height: 844, isMobile: true, hasTouch: true }]) {
+  for (const ratio of [1, 1.25, 1.5, 2, 2.5, 2.75, 2.8125, 3, 3.5]) {
+    for (const viewport of [{ width: 1000, height: 560 }, { width: 1280, height: 720 },
+                            kTouchViewports[1]]) {
       const at = `double lines at ${sizeOf(viewport)}, device pixel ratio ${ratio}`;
       const page = await openPage(browser, { ...viewport, deviceScaleFactor: ratio });
       const strips = await page.evaluate(() => {
@@ -1217,7 +1233,7 @@ async function checkPaste(browser, analyser) {
 async function checkPrint(browser, analyser) {
   const script = scriptNamed('standard flow rate by volume');
   // Printed from a phone, keypad and all.
-  const page = await openPage(browser, kTouchViewports[0]);
+  const page = await openPage(browser, kPhone);
   for (const step of script.steps.slice(0, 5)) await playStep(page, step);
   const result = cellsOf(script.states[5].cells).characters;
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'vireldon-print-'));
@@ -1300,7 +1316,7 @@ async function checkLeaving(browser) {
 
 // The phone's view with its keypad, for the README: a result.
 async function phoneScreenshot(browser, file) {
-  const page = await openPage(browser, { ...kTouchViewports[0], deviceScaleFactor: 2 });
+  const page = await openPage(browser, { ...kPhone, deviceScaleFactor: 2 });
   for (const step of scriptNamed('standard flow rate by volume').steps.slice(0, 5)) {
     await playStep(page, step);
   }
@@ -1314,7 +1330,7 @@ async function phoneScreenshot(browser, file) {
 // from the end of the touch (the time the click is stamped with) and from
 // the click's reaching the page.
 async function measureTaps(browser, count) {
-  const page = await openPage(browser, kTouchViewports[0]);
+  const page = await openPage(browser, kPhone);
   for (const step of ['5', '4']) await playStep(page, step);
   const centre = async name => {
     const box = await (await keypadKey(page, name)).boundingBox();
@@ -1361,8 +1377,8 @@ async function playScripts(browser) {
         shown: !document.getElementById('message').hidden,
         gridHidden: document.getElementById('screen').hidden,
       }));
-      if (!ended.shown || !ended.gridHidden || !/ended/.test(ended.message) ||
-          !/[Rr]eload/.test(ended.message)) {
+      ended.again = await page.evaluate(() => !document.getElementById('again').hidden);
+      if (!ended.shown || !ended.gridHidden || !/ended/.test(ended.message) || !ended.again) {
         fail(`${script.name}, after F10`, `the page shows ${JSON.stringify(ended)}`);
       }
       // The browser has its keys back: the program takes none.
@@ -1433,8 +1449,10 @@ try {
     await checkPaste(browser, analyser);
     await checkPrint(browser, analyser);
     await checkLeaving(browser);
-    if (supports.cdp && options['phone-screenshot']) {
-      await phoneScreenshot(browser, options['phone-screenshot']);
+    if (supports.cdp) {
+      await checkLayouts({ openPage, settle, fail, scriptNamed, compareState, tapKeypad,
+                           kTapScripts, sizeOf, analyser }, browser);
+      if (options['phone-screenshot']) await phoneScreenshot(browser, options['phone-screenshot']);
     }
     await analyser.close();
   }

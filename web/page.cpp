@@ -43,6 +43,11 @@ EM_JS(void, PaintCells,
                        HEAPU8.subarray(cells, cells + cellBytes), cursorColumn, cursorRow);
       });
 
+// The keys the screen offers (console::Offers), one to a line, the fields
+// parted by tabs: key, words, column, row, width, and 1 for a key named on a
+// prompt bar. The page shows them as buttons in its phone view.
+EM_JS(void, SetOffers, (const char* text), { Vireldon.setOffers(UTF8ToString(text)); });
+
 // Resolves on the next key event, or after `timeoutMs` when that is not
 // negative.
 EM_ASYNC_JS(void, WaitForKeyEvent, (int timeoutMs), { await Vireldon.nextKeyEvent(timeoutMs); });
@@ -114,12 +119,29 @@ class PageDevice final : public console::Device {
  private:
   console::Frame shown_{};
   bool painted_ = false;
+  std::string offers_;
   std::vector<std::uint16_t> changed_;
 };
+
+std::string OffersText() {
+  std::string text;
+  for (const console::KeyOffer& offer : console::Offers()) {
+    text += offer.key + '\t' + offer.words + '\t' + std::to_string(offer.column) + '\t' +
+            std::to_string(offer.row) + '\t' + std::to_string(offer.width) + '\t' +
+            (offer.onBar ? '1' : '0') + '\n';
+  }
+  return text;
+}
 
 // Only the cells that differ from what the page shows are repainted.
 void PageDevice::Present(const console::Frame& frame) {
   TellLineBeingTyped();
+  std::string offers = OffersText();
+  const bool offersChanged = offers != offers_;
+  if (offersChanged) {
+    offers_ = std::move(offers);
+    SetOffers(offers_.c_str());
+  }
   changed_.clear();
   for (std::size_t i = 0; i < frame.cells.size(); ++i) {
     if (!painted_ || frame.cells[i] != shown_.cells[i]) {
@@ -128,7 +150,7 @@ void PageDevice::Present(const console::Frame& frame) {
   }
   const bool cursorMoved =
       frame.cursorColumn != shown_.cursorColumn || frame.cursorRow != shown_.cursorRow;
-  if (painted_ && changed_.empty() && !cursorMoved) return;
+  if (painted_ && changed_.empty() && !cursorMoved && !offersChanged) return;
   PaintCells(changed_.data(), static_cast<int>(changed_.size()),
              reinterpret_cast<const std::uint8_t*>(frame.cells.data()),
              static_cast<int>(sizeof frame.cells), frame.cursorColumn, frame.cursorRow);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace console {
 namespace {
@@ -22,6 +23,14 @@ std::optional<Key> readAhead;
 // The line ReadTypedLine is reading, and the most it keeps.
 const std::string* lineBeingTyped = nullptr;
 std::size_t lineBeingTypedLimit = kLineLimit;
+// The keys the screen offers, each with the characters its place held when
+// it was offered.
+struct Offered {
+  KeyOffer offer;
+  std::string cells;
+};
+std::vector<Offered> offered;
+std::vector<KeyOffer> offers;
 // Kept across Attach, so a count taken on one device never matches on the next.
 unsigned long keyWaits = 0;
 
@@ -94,6 +103,23 @@ void PutSpaces(int count) {
   for (int i = 0; i < count; ++i) Put(' ');
 }
 
+std::string CharactersAt(int column, int row, int width) {
+  std::string characters;
+  for (int c = column; c < column + width && c <= kColumns; ++c) {
+    characters.push_back(static_cast<char>(screen.At(c, row).character));
+  }
+  return characters;
+}
+
+// Drops the offers whose place has been written over since.
+void ForgetOverwrittenOffers() {
+  std::erase_if(offered, [](const Offered& o) {
+    return CharactersAt(o.offer.column, o.offer.row, o.offer.width) != o.cells;
+  });
+  offers.clear();
+  for (const Offered& o : offered) offers.push_back(o.offer);
+}
+
 }  // namespace
 
 void Attach(Device& newDevice) {
@@ -104,16 +130,20 @@ void Attach(Device& newDevice) {
   readAhead.reset();
   previousLine.clear();
   lineBeingTyped = nullptr;
+  offered.clear();
+  offers.clear();
 }
 
 void Flush() {
   screen.attribute = attribute;
+  ForgetOverwrittenOffers();
   TheDevice().Present(screen);
 }
 
 const Frame& Screen() { return screen; }
 
 void ClearScreen() {
+  offered.clear();
   screen.cells.fill(Blank());
   screen.cursorColumn = 1;
   screen.cursorRow = 1;
@@ -274,5 +304,20 @@ void Pause(int milliseconds) {
 }
 
 void SetMainMenuWaiting(bool waiting) { TheDevice().SetMainMenuWaiting(waiting); }
+
+void OfferKey(KeyOffer offer) {
+  if (offer.row < 1 || offer.row > kRows || offer.column < 1 || offer.column > kColumns ||
+      offer.width <= 0) {
+    return;
+  }
+  std::erase_if(offered, [&](const Offered& o) {
+    return o.offer.row == offer.row && o.offer.column == offer.column &&
+           o.offer.onBar == offer.onBar && o.offer.key == offer.key;
+  });
+  std::string cells = CharactersAt(offer.column, offer.row, offer.width);
+  offered.push_back(Offered{std::move(offer), std::move(cells)});
+}
+
+std::span<const KeyOffer> Offers() { return offers; }
 
 }  // namespace console

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -165,5 +166,24 @@ void Pause(int milliseconds);
 
 // Tells the device whether the main menu is waiting for its key (see Device).
 void SetMainMenuWaiting(bool waiting);
+
+// A key the screen offers, as the screen's table of choices or its prompt bar
+// names it: a device that can show such keys as things to tap (the browser's)
+// reads them at Present; the terminal has no use for them.
+struct KeyOffer {
+  std::string key;    // the key's name: "1", "Q", "Enter", "F10"
+  std::string words;  // what it does, "Drug Dosages", "Quit"; may be empty
+  int column = 1;     // where the key is shown (1-based): a menu's line, a bar's "<Q>"
+  int row = 1;
+  int width = 0;
+  bool onBar = false;  // named on a prompt bar, whose text stays as it is
+};
+// Records a key the screen offers at the place just written. An offer at the
+// same place before it goes; so does every offer once the cells at its place
+// no longer hold what they held when it was made, and all at ClearScreen.
+void OfferKey(KeyOffer offer);
+// The keys the screen offers as it was last sent to the device, in the order
+// they were offered.
+std::span<const KeyOffer> Offers();
 
 }  // namespace console

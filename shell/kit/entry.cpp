@@ -234,7 +234,9 @@ namespace menu_detail {
 void Write(const Lines& lines, int rowsDown) {
   for (std::size_t i = 0; i < lines.count; ++i) {
     const Line line = lines.at(lines.menu, i);
-    if (!line.text.empty()) screen_kit::WriteAt(line.column, line.row + rowsDown, line.text);
+    if (line.text.empty()) continue;
+    screen_kit::WriteAt(line.column, line.row + rowsDown, line.text);
+    screen_kit::OfferMenuLine(line.keys, line.column, line.row + rowsDown, line.text);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "shell/kit/screen_kit.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "shell/kit/console.h"
 #include "shell/kit/numbers.h"
@@ -105,9 +106,133 @@ void WriteDashedRuleLine() {
   console::BrightenForeground();
 }
 
+namespace {
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// The words from `from` to the end of the phrase: the next full stop, comma,
+// bracket, key name or run of two blanks.
+std::string_view PhraseFrom(std::string_view text, std::size_t from) {
+  std::size_t end = from;
+  while (end < text.size() && text.substr(end, 2) != "  " &&
+         std::string_view(".,[]<").find(text[end]) == std::string_view::npos) {
+    ++end;
+  }
+  std::string_view phrase = text.substr(from, end - from);
+  while (!phrase.empty() && (phrase.back() == ' ' || phrase.back() == '#')) {
+    phrase.remove_suffix(1);
+  }
+  return phrase;
+}
+
+// What follows a key's name: "to Exit to DOS" gives "Exit to DOS".
+std::string_view WordsAfter(std::string_view text, std::size_t from) {
+  for (const std::string_view joint : {" to ", " for "}) {
+    if (text.substr(from, joint.size()) == joint) return PhraseFrom(text, from + joint.size());
+  }
+  return {};
+}
+
+// The words of a menu line: its text without the key names that stand alone,
+// and with the rest of a word a name starts: "<2>  Drug Dosages" gives "Drug
+// Dosages", "-- If <K>ilograms, press <K>" gives "If Kilograms".
+std::string MenuWords(std::string_view text) {
+  std::string words;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t close = text.substr(i).starts_with('<') ? text.find('>', i) : text.npos;
+    if (close != text.npos && close - i <= 7) {
+      if (close + 1 < text.size() && IsLetter(text[close + 1])) {
+        words += text.substr(i + 1, close - i - 1);
+      }
+      i = close + 1;
+    } else {
+      words += text[i++];
+    }
+  }
+  const auto cut = [&](std::string_view tail) {
+    if (words.ends_with(tail)) words.erase(words.size() - tail.size());
+  };
+  while (!words.empty() && words.back() == ' ') words.pop_back();
+  cut(", press");
+  const std::size_t first = words.find_first_not_of("- ");
+  words.erase(0, first == std::string::npos ? words.size() : first);
+  std::string single;
+  for (const char c : words) {
+    if (c != ' ' || (!single.empty() && single.back() != ' ')) single += c;
+  }
+  return single;
+}
+
+}  // namespace
+
+void OfferMenuLine(std::string_view keys, int column, int row, std::string_view text) {
+  if (text.empty() || keys.empty()) return;
+  char key = keys.front();
+  if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
+  // A line that is its key alone ("1.") has no words of its own.
+  std::string words = MenuWords(text);
+  if (words == std::string(1, key) || words == std::string(1, key) + ".") words.clear();
+  console::OfferKey({.key = std::string(1, key),
+                     .words = words,
+                     .column = column,
+                     .row = row,
+                     .width = static_cast<int>(text.size())});
+}
+
+void OfferBarKeys(int column, int row, std::string_view text) {
+  struct Named {
+    std::string_view name;
+    std::size_t at;
+    std::size_t width;
+  };
+  std::vector<Named> names;
+  for (std::size_t open = text.find('<'); open != text.npos; open = text.find('<', open + 1)) {
+    const std::size_t close = text.find('>', open);
+    if (close != text.npos && close - open <= 7) {
+      names.push_back({text.substr(open + 1, close - open - 1), open, close - open + 1});
+    }
+  }
+  // Each name goes with the word it starts ("<Q>uit") where it starts one,
+  // and else with the words after its first place ("<F10> to Exit to DOS").
+  const auto wordsOf = [&](std::string_view name) {
+    std::string after;
+    bool first = true;
+    for (const Named& named : names) {
+      if (named.name != name) continue;
+      const std::size_t end = named.at + named.width;
+      if (end < text.size() && IsLetter(text[end])) {
+        return std::string(name) + std::string(PhraseFrom(text, end));
+      }
+      if (first) after = WordsAfter(text, end);
+      first = false;
+    }
+    return after;
+  };
+  for (const Named& named : names) {
+    console::OfferKey({.key = named.name == "Return" ? "Enter" : std::string(named.name),
+                       .words = wordsOf(named.name),
+                       .column = column + static_cast<int>(named.at),
+                       .row = row,
+                       .width = static_cast<int>(named.width),
+                       .onBar = true});
+  }
+  for (const std::string_view any : {"Any Other Key", "Any Key"}) {
+    const std::size_t at = text.find(any);
+    if (at == text.npos) continue;
+    console::OfferKey({.key = "Enter",
+                       .words = std::string(WordsAfter(text, at + any.size())),
+                       .column = column + static_cast<int>(at),
+                       .row = row,
+                       .width = static_cast<int>(any.size()),
+                       .onBar = true});
+    break;
+  }
+}
+
 void ShowPromptBar(std::string_view text) {
   ClearFrom(1, kPromptRow);
   console::WriteText(text);
+  OfferBarKeys(1, kPromptRow, text);
 }
 
 void PressAnyKeyBar() {

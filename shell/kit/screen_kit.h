@@ -142,6 +142,14 @@ inline constexpr const char* kChoiceOrMainMenuBarText =
     "[ Press Key of Choice or Any Other Key to Return to Main Menu ]";
 void PressAnyKeyBar();
 void ShowPromptBar(std::string_view text);  // a bar of the caller's own text
+// Offers the keys a bar's text at a place names (console::OfferKey): each
+// "<Q>", "<Return>" or "<F10>" with the words it goes with ("<Q>uit",
+// "<F10> to Exit to DOS"), and Enter for "Any Key" or "Any Other Key".
+// ShowPromptBar does this itself.
+void OfferBarKeys(int column, int row, std::string_view text);
+// Offers the key of a menu line at its place, with the line's words: "<2>  Drug
+// Dosages" offers 2 with "Drug Dosages". The menus do this for every line.
+void OfferMenuLine(std::string_view keys, int column, int row, std::string_view text);
 void ZeroOrQuitBar();
 void ZeroCorrectOrQuitBar();
 
