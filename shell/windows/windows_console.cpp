@@ -351,11 +351,17 @@ void WindowsConsoleDevice::CheckSize() {
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (!GetConsoleScreenBufferInfo(the.screen, &info)) return;
     size = SizeOf(info);
-    const SMALL_RECT window{0, 0, static_cast<SHORT>(size.columns - 1),
-                            static_cast<SHORT>(size.rows - 1)};
-    SetConsoleWindowInfo(the.screen, TRUE, &window);
-    const COORD fitted{static_cast<SHORT>(size.columns), static_cast<SHORT>(size.rows)};
-    SetConsoleScreenBufferSize(the.screen, fitted);
+    // Only what needs changing is changed: wine reports a size change for
+    // every call, even one that changes nothing, and would never stop.
+    if (info.srWindow.Left != 0 || info.srWindow.Top != 0) {
+      const SMALL_RECT window{0, 0, static_cast<SHORT>(size.columns - 1),
+                              static_cast<SHORT>(size.rows - 1)};
+      SetConsoleWindowInfo(the.screen, TRUE, &window);
+    }
+    if (info.dwSize.X != size.columns || info.dwSize.Y != size.rows) {
+      SetConsoleScreenBufferSize(
+          the.screen, COORD{static_cast<SHORT>(size.columns), static_cast<SHORT>(size.rows)});
+    }
     CONSOLE_SCREEN_BUFFER_INFO after{};
     Clear(GetConsoleScreenBufferInfo(the.screen, &after) ? after.dwSize : info.dwSize);
   }

@@ -43,10 +43,10 @@ const std::vector<KeyScript> kScripts = {
     {"standard flow rate", {"3", "1", "1", "8\r", "2", " ", "<F10>"}},
     {"mcg/kg/min flow rate", {"4", "k", "70\r", "250\r", "200\r", "5\r", " ", "<F10>"}},
     {"conversions", {"5", "1", "100\r", " ", "x", "<F10>"}},
-    {"desirable body weight", {"6", "<Right>", "f", "64\r", " ", "<F10>"}},
+    {"desirable body weight", {"6", "f", "64\r", " ", "<F10>"}},
     {"enteral feeding", {"7", "1", "2", "1", "100\r", " ", "<F10>"}},
-    {"notes and line editing",
-     {"8", "\r", "5", "4", "12", "<Backspace>", "<Esc>", "7", "\r", " ", "x", "<F10>"}},
+    {"notes", {"8", "\r", "<Esc>", "z", "<F10>"}},
+    {"line editing", {"5", "4", "12", "<Backspace>", "<Esc>", "7", "\r", " ", "x", "<F10>"}},
 };
 
 struct NamedKey {
