@@ -318,7 +318,9 @@ void WindowsConsoleDevice::Pause(int milliseconds) {
 }
 
 // Most consoles open at 80x25 already, some smaller. A window that is too
-// small is grown to fit if the screen has room for it; a dimension that is
+// small is grown to fit, as far as the screen has room for it (wine's console
+// in a terminal gives the terminal's size as the room there is, and would
+// otherwise take a size the terminal does not have); a dimension that is
 // large enough already is kept.
 void WindowsConsoleDevice::Start() {
   {
@@ -327,12 +329,19 @@ void WindowsConsoleDevice::Start() {
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (GetConsoleScreenBufferInfo(the.screen, &info) && TooSmall(SizeOf(info))) {
       const WindowSize now = SizeOf(info);
-      const SHORT columns = static_cast<SHORT>(std::max(now.columns, kColumns));
-      const SHORT rows = static_cast<SHORT>(std::max(now.rows, kRows));
-      SetConsoleScreenBufferSize(
-          the.screen, COORD{std::max(info.dwSize.X, columns), std::max(info.dwSize.Y, rows)});
-      const SMALL_RECT window{0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
-      SetConsoleWindowInfo(the.screen, TRUE, &window);
+      const COORD room = GetLargestConsoleWindowSize(the.screen);
+      const auto grown = [](int size, int wanted, int largest) {
+        return static_cast<SHORT>(std::max(size, std::min(wanted, largest)));
+      };
+      const SHORT columns = grown(now.columns, kColumns, room.X);
+      const SHORT rows = grown(now.rows, kRows, room.Y);
+      if (columns != now.columns || rows != now.rows) {
+        SetConsoleScreenBufferSize(
+            the.screen, COORD{std::max(info.dwSize.X, columns), std::max(info.dwSize.Y, rows)});
+        const SMALL_RECT window{0, 0, static_cast<SHORT>(columns - 1),
+                                static_cast<SHORT>(rows - 1)};
+        SetConsoleWindowInfo(the.screen, TRUE, &window);
+      }
     }
   }
   CheckSize();

@@ -60,6 +60,15 @@ wait_for_screen() {
   return 1
 }
 
+wait_for_program_end() {
+  local deadline=$((SECONDS + 10))
+  while [ ! -f "$1/ended" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.02
+  done
+}
+wanted_end=$'status 0\ninput mode same\nscreen same\ncursor same\ncolours same'
+
 failures=0
 for keys in "$work"/expected/*.keys; do
   number=$(basename "$keys" .keys)
@@ -88,11 +97,9 @@ for keys in "$work"/expected/*.keys; do
     fi
   done
   if [ -z "$failed" ]; then
-    deadline=$((SECONDS + 10))
-    while [ ! -f "$out/ended" ] && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.02; done
+    wait_for_program_end "$out" || true
     ended=$(cat "$out/ended" 2>/dev/null || echo "the program did not end")
-    wanted=$'status 0\ninput mode same\nscreen same\ncursor same\ncolours same'
-    if [ "$ended" != "$wanted" ]; then
+    if [ "$ended" != "$wanted_end" ]; then
       echo "FAILED $name: after F10:" >&2
       printf '  %s\n' "$ended" >&2
       failures=$((failures + 1))
@@ -108,4 +115,62 @@ for keys in "$work"/expected/*.keys; do
   fi
   tmux -S "$socket" kill-server 2>/dev/null || true
 done
+# Ctrl-C on the tally's first screen.
+out="$work/run-ctrl-c"
+socket="$work/tmux-ctrl-c"
+mkdir -p "$out"
+mapfile -t screens <"$work/expected/1.screens"
+tmux -S "$socket" -f "$work/tmux.conf" new-session -d -x 80 -y 25 \
+  "$(printf '%q ' "$wine_run" "$prefix" "$probe" "$(windows_path "$out")" "$(windows_path "$program")")"
+if wait_for_screen "$out" "${screens[0]}" 60 && tmux -S "$socket" send-keys 1 &&
+  wait_for_screen "$out" "${screens[1]}" 10 && tmux -S "$socket" send-keys C-c; then
+  wait_for_program_end "$out" || true
+  ended=$(tail -n +2 "$out/ended" 2>/dev/null || echo "the program did not end")
+  if [ "$ended" = $'input mode same\nscreen same\ncursor same\ncolours same' ]; then
+    echo "ok Ctrl-C in the tally"
+  else
+    echo "FAILED Ctrl-C in the tally:" >&2
+    printf '  %s\n' "$ended" >&2
+    failures=$((failures + 1))
+  fi
+else
+  echo "FAILED Ctrl-C in the tally: the tally's first screen did not come" >&2
+  failures=$((failures + 1))
+fi
+tmux -S "$socket" kill-server 2>/dev/null || true
+
+# A pane a row short: the console cannot grow, so the notice asks for room,
+# keys are refused, and F10 still leaves.
+notice_screen() {
+  local rows=("Please make this window" "at least 80 x 25 (it is 80 x 24)") line="" row column text
+  for ((row = 0; row < 25; row++)); do
+    text=${rows[$row]:-}
+    for ((column = 0; column < 80; column++)); do
+      if ((row == 24)); then
+        line+="000000"
+      elif ((column < ${#text})); then
+        line+=$(printf '00%02x07' "'${text:$column:1}")
+      else
+        line+="002007"
+      fi
+    done
+  done
+  printf '%s %d 2' "$line" $((${#rows[1]} + 1))
+}
+out="$work/run-small"
+socket="$work/tmux-small"
+mkdir -p "$out"
+tmux -S "$socket" -f "$work/tmux.conf" new-session -d -x 80 -y 24 \
+  "$(printf '%q ' "$wine_run" "$prefix" "$probe" "$(windows_path "$out")" "$(windows_path "$program")")"
+if wait_for_screen "$out" "$(notice_screen)" 60 && tmux -S "$socket" send-keys 5 F10 &&
+  wait_for_program_end "$out" && [ "$(cat "$out/ended")" = "$wanted_end" ]; then
+  echo "ok a window a row short"
+else
+  echo "FAILED a window a row short: the screen is" >&2
+  show_screen "$(cat "$out/screen" 2>/dev/null)" >&2
+  printf '  %s\n' "$(cat "$out/ended" 2>/dev/null || echo "the program did not end")" >&2
+  failures=$((failures + 1))
+fi
+tmux -S "$socket" kill-server 2>/dev/null || true
+
 [ "$failures" -eq 0 ]

@@ -59,7 +59,7 @@ ConsoleState StateOf(HANDLE input) {
 // The screen as one line, or nothing when it cannot be read.
 std::string Screen() {
   const HANDLE output = OpenConsoleOutput();
-  CHAR_INFO cells[kColumns * kRows];
+  CHAR_INFO cells[kColumns * kRows]{};  // what lies outside a smaller buffer stays 0
   SMALL_RECT region{0, 0, kColumns - 1, kRows - 1};
   CONSOLE_SCREEN_BUFFER_INFO info{};
   const bool read =
@@ -91,6 +91,11 @@ void WriteFile(const std::wstring& path, const std::string& text) {
   MoveFileExW(partial.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 
+// The probe outlasts whatever control event ends the program, to tell how the
+// program left the console. (A handler, unlike ignoring the events, is not
+// passed on to the program.)
+BOOL WINAPI KeepRunning(DWORD) { return TRUE; }
+
 }  // namespace
 
 int wmain(int argc, wchar_t* argv[]) {
@@ -99,6 +104,7 @@ int wmain(int argc, wchar_t* argv[]) {
     return 2;
   }
   const std::wstring folder = argv[1];
+  SetConsoleCtrlHandler(KeepRunning, TRUE);
   const HANDLE input =
       CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                   nullptr, OPEN_EXISTING, 0, nullptr);
