@@ -6,6 +6,7 @@
 #   web             the browser page, the other program entry
 #   modules         one file per module
 #   shell/terminal  the terminal back end: termios, signals, the screen writer
+#   shell/windows   the Windows console back end and its key translation
 #   shell/encoding  what both back ends read and write: keys, code page 437
 #   shell/kit       the console and its Device seam, entries, the screen kit
 #   layers_test.sh SOURCE_DIR
@@ -13,10 +14,11 @@ set -euo pipefail
 cd "$1"
 
 declare -A may_include=(
-  [shell]="shell modules shell/terminal shell/encoding shell/kit"
+  [shell]="shell modules shell/terminal shell/windows shell/encoding shell/kit"
   [web]="web shell shell/encoding shell/kit"
   [modules]="modules shell/kit"
   [shell/terminal]="shell/terminal shell/encoding shell/kit"
+  [shell/windows]="shell/windows shell/encoding shell/kit"
   [shell/encoding]="shell/encoding shell/kit"
   [shell/kit]="shell/kit"
 )
