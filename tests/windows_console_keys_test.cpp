@@ -99,6 +99,9 @@ TEST(WindowsConsoleKeys, EachEventGivesTheKeyTheTerminalGives) {
       {"Shift alone", Down(0x10, 0, kShift), {}},
       {"unknown key", Down(0), {}},
       {"key going up", KeyEvent{false, 1, '7', u'7', 0}, {}},
+      {"Alt going up", KeyEvent{false, 1, 0x12, 0, 0}, {}},
+      // Alt held while its code is typed on the keypad, 0233 here.
+      {"character typed by its code", KeyEvent{false, 1, 0x12, u'\u00e9', 0}, {Char('\x82')}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(KeysOf({c.event}), c.keys) << c.name;

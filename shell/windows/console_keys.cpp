@@ -12,6 +12,7 @@ constexpr std::uint16_t kBackspace = 0x08;
 constexpr std::uint16_t kTab = 0x09;
 constexpr std::uint16_t kClear = 0x0C;  // the keypad's middle key with Num Lock off
 constexpr std::uint16_t kReturn = 0x0D;
+constexpr std::uint16_t kAlt = 0x12;
 constexpr std::uint16_t kEscape = 0x1B;
 constexpr std::uint16_t kSpace = 0x20;
 constexpr std::uint16_t kPageUp = 0x21;
@@ -127,7 +128,11 @@ std::optional<char16_t> TypedBy(const KeyEvent& event, Held held) {
 }  // namespace
 
 std::string TerminalBytesOf(const KeyEvent& event) {
-  if (!event.down) return {};
+  if (!event.down) {
+    // A character typed as Alt and its code on the keypad comes as Alt goes up.
+    if (event.virtualKey != vk::kAlt || event.character == 0) return {};
+    return TerminalBytesOf(KeyEvent{true, 1, 0, event.character, 0});
+  }
   const Held held = HeldWith(event);
   if (const XtermKey* key = FindXtermKey(event.virtualKey)) return SequenceOf(*key, held);
   const std::string alt = held.alt ? std::string(1, kEscapeByte) : std::string();
