@@ -89,10 +89,20 @@ const XtermKey* FindXtermKey(std::uint16_t virtualKey) {
 }
 
 std::string SequenceOf(const XtermKey& key, Held held) {
-  const std::string modifier = held.any() ? ";" + std::to_string(held.parameter()) : "";
-  if (key.final == '~') return "\x1b[" + std::to_string(key.number) + modifier + "~";
-  if (!held.any()) return std::string("\x1b") + (key.singleShift ? 'O' : '[') + key.final;
-  return "\x1b[1" + modifier + key.final;
+  std::string bytes(1, kEscapeByte);
+  if (!held.any() && key.final != '~') {
+    bytes += key.singleShift ? 'O' : '[';
+    bytes += key.final;
+    return bytes;
+  }
+  bytes += '[';
+  bytes += std::to_string(key.final == '~' ? key.number : 1);
+  if (held.any()) {
+    bytes += ';';
+    bytes += std::to_string(held.parameter());
+  }
+  bytes += key.final;
+  return bytes;
 }
 
 void AppendUtf8(char16_t character, std::string& out) {
@@ -140,7 +150,7 @@ std::string TerminalBytesOf(const KeyEvent& event) {
     case vk::kTab:
       if (!held.any()) return "\t";
       if (held.shift && !held.ctrl && !held.alt) return "\x1b[Z";
-      return "\x1b[9;" + std::to_string(held.parameter()) + "u";
+      return std::string("\x1b[9;").append(std::to_string(held.parameter())).append("u");
     case vk::kReturn: return alt + "\r";
     case vk::kBackspace: return alt + "\x7f";
     case vk::kEscape: return alt + "\x1b";
