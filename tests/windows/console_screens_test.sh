@@ -69,6 +69,9 @@ wait_for_program_end() {
 }
 wanted_end=$'status 0\ninput mode same\nscreen same\ncursor same\ncolours same'
 
+# A first run in a fresh prefix is slow; later ones start in a second or two.
+start_wait=60
+
 failures=0
 for keys in "$work"/expected/*.keys; do
   number=$(basename "$keys" .keys)
@@ -82,8 +85,7 @@ for keys in "$work"/expected/*.keys; do
     "$(printf '%q ' "$wine_run" "$prefix" "$probe" "$(windows_path "$out")" "$(windows_path "$program")")"
   started=$SECONDS
   failed=""
-  # A first run in a fresh prefix is slow.
-  if ! wait_for_screen "$out" "${screens[0]}" 60; then
+  if ! wait_for_screen "$out" "${screens[0]}" "$start_wait"; then
     failed="the main menu"
     expected=${screens[0]}
   fi
@@ -114,6 +116,7 @@ for keys in "$work"/expected/*.keys; do
     failures=$((failures + 1))
   fi
   tmux -S "$socket" kill-server 2>/dev/null || true
+  start_wait=15
 done
 # Ctrl-C on the tally's first screen.
 out="$work/run-ctrl-c"
@@ -122,7 +125,7 @@ mkdir -p "$out"
 mapfile -t screens <"$work/expected/1.screens"
 tmux -S "$socket" -f "$work/tmux.conf" new-session -d -x 80 -y 25 \
   "$(printf '%q ' "$wine_run" "$prefix" "$probe" "$(windows_path "$out")" "$(windows_path "$program")")"
-if wait_for_screen "$out" "${screens[0]}" 60 && tmux -S "$socket" send-keys 1 &&
+if wait_for_screen "$out" "${screens[0]}" "$start_wait" && tmux -S "$socket" send-keys 1 &&
   wait_for_screen "$out" "${screens[1]}" 10 && tmux -S "$socket" send-keys C-c; then
   wait_for_program_end "$out" || true
   ended=$(tail -n +2 "$out/ended" 2>/dev/null || echo "the program did not end")
@@ -162,7 +165,7 @@ socket="$work/tmux-small"
 mkdir -p "$out"
 tmux -S "$socket" -f "$work/tmux.conf" new-session -d -x 80 -y 24 \
   "$(printf '%q ' "$wine_run" "$prefix" "$probe" "$(windows_path "$out")" "$(windows_path "$program")")"
-if wait_for_screen "$out" "$(notice_screen)" 60 && tmux -S "$socket" send-keys 5 F10 &&
+if wait_for_screen "$out" "$(notice_screen)" "$start_wait" && tmux -S "$socket" send-keys 5 F10 &&
   wait_for_program_end "$out" && [ "$(cat "$out/ended")" = "$wanted_end" ]; then
   echo "ok a window a row short"
 else
