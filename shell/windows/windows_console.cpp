@@ -1,32 +1,24 @@
 // The Windows console back end: the console's device on a screen buffer of
-// the program's own, with the user's screen buffer kept aside until the
-// program gives the console back.
+// the program's own (console_window.h), with the key translation.
 //
 // Only the classic console API is used: cells go out as CHAR_INFO with
 // WriteConsoleOutputW, keys come in as key events from ReadConsoleInputW.
 // Every console has them, wine's included, which draws VT sequences as they
 // stand and cannot be told from a console that takes them (it accepts
 // ENABLE_VIRTUAL_TERMINAL_PROCESSING).
-//
-// Whatever ends the program (F10, Ctrl-Break, a Ctrl-C event sent to the
-// console, closing the window, logging off, shutting down, a crash) gives the
-// console back as it was found: its input mode, the user's screen buffer with
-// its size, cursor and colours, and its title. The control events arrive on a
-// thread of their own, so drawing and giving back take turns under one lock.
 #include "shell/windows/windows_console.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "shell/encoding/cp437.h"
 #include "shell/windows/console_keys.h"
+#include "shell/windows/console_window.h"
 
 namespace windows_console {
 namespace {
@@ -44,92 +36,6 @@ static_assert(control::kRightAlt == RIGHT_ALT_PRESSED && control::kLeftAlt == LE
 // dropped rather than shown as a background the screen never had.
 constexpr WORD kColourBits = 0x7F;
 constexpr WORD kLightGreyOnBlack = 0x07;
-
-constexpr int kTitleLength = 1024;
-
-// The console as the program found it, and the program's own screen buffer.
-struct Console {
-  std::mutex lock;
-  bool taken = false;
-  HANDLE input = INVALID_HANDLE_VALUE;
-  HANDLE userScreen = INVALID_HANDLE_VALUE;
-  HANDLE screen = INVALID_HANDLE_VALUE;
-  DWORD inputMode = 0;
-  DWORD userScreenMode = 0;
-  CONSOLE_SCREEN_BUFFER_INFO userScreenInfo{};
-  CONSOLE_CURSOR_INFO userCursor{};
-  std::array<wchar_t, kTitleLength> title{};
-  bool haveTitle = false;
-};
-
-Console& TheConsole() {
-  static Console* const console = new Console;  // never destroyed: a handler may run at exit
-  return *console;
-}
-
-bool SameRect(const SMALL_RECT& a, const SMALL_RECT& b) {
-  return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
-}
-
-// Puts the console back as it was found. Safe to call from any thread, and
-// more than once.
-void GiveBack() {
-  Console& the = TheConsole();
-  std::lock_guard<std::mutex> guard(the.lock);
-  if (!the.taken) return;
-  the.taken = false;
-  SetConsoleMode(the.input, the.inputMode);
-  SetConsoleActiveScreenBuffer(the.userScreen);
-  // A console shares one window among its screen buffers: a window grown for
-  // the program's buffer goes back to the size the user had.
-  CONSOLE_SCREEN_BUFFER_INFO now{};
-  const CONSOLE_SCREEN_BUFFER_INFO& was = the.userScreenInfo;
-  if (GetConsoleScreenBufferInfo(the.userScreen, &now) &&
-      (!SameRect(now.srWindow, was.srWindow) || now.dwSize.X != was.dwSize.X ||
-       now.dwSize.Y != was.dwSize.Y)) {
-    // The window must fit the buffer at every step: it shrinks first and is
-    // placed again once the buffer has its size.
-    SMALL_RECT corner{0, 0, 0, 0};
-    SetConsoleWindowInfo(the.userScreen, TRUE, &corner);
-    SetConsoleScreenBufferSize(the.userScreen, was.dwSize);
-    SetConsoleWindowInfo(the.userScreen, TRUE, &was.srWindow);
-  }
-  SetConsoleMode(the.userScreen, the.userScreenMode);
-  SetConsoleTextAttribute(the.userScreen, was.wAttributes);
-  SetConsoleCursorInfo(the.userScreen, &the.userCursor);
-  SetConsoleCursorPosition(the.userScreen, was.dwCursorPosition);
-  if (the.haveTitle) SetConsoleTitleW(the.title.data());
-}
-
-void GiveBackAtExit() { GiveBack(); }
-
-// Ctrl-C (as an event: typed, it is a key), Ctrl-Break, closing the window,
-// logging off and shutting down all end the program: the console is given
-// back first, and then the system's own handler ends the program as it would
-// have without this one.
-BOOL WINAPI OnControlEvent(DWORD event) {
-  switch (event) {
-    case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT:
-    case CTRL_CLOSE_EVENT:
-    case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT: GiveBack(); break;
-    default: break;
-  }
-  return FALSE;
-}
-
-LONG WINAPI OnCrash(EXCEPTION_POINTERS*) {
-  GiveBack();
-  return EXCEPTION_CONTINUE_SEARCH;
-}
-
-// The console has gone (its window closed under the program): nobody is left
-// to show anything to.
-[[noreturn]] void Gone() {
-  GiveBack();
-  std::exit(1);
-}
 
 // Code page 437's glyphs as the UTF-16 the console takes; all of them are in
 // the Basic Multilingual Plane.
@@ -180,7 +86,7 @@ class WindowsConsoleDevice final : public console::Device {
   bool TakeEvents(bool wait);
   void CheckSize();
   void Draw(const console::Frame& frame);
-  void Clear(COORD size);
+  void Clear(HANDLE screen, COORD size);
   void ShowNotice(WindowSize size);
   void RingBells(int count);
 
@@ -198,14 +104,7 @@ class WindowsConsoleDevice final : public console::Device {
 
 WindowsConsoleDevice::~WindowsConsoleDevice() {
   RingBells(bells_);
-  GiveBack();
-  SetConsoleCtrlHandler(OnControlEvent, FALSE);
-  Console& the = TheConsole();
-  std::lock_guard<std::mutex> guard(the.lock);
-  CloseHandle(the.screen);
-  CloseHandle(the.userScreen);
-  CloseHandle(the.input);
-  the.screen = the.userScreen = the.input = INVALID_HANDLE_VALUE;
+  window::Close();
 }
 
 // A bell sounds after whatever was drawn before it, so bells go out with the
@@ -213,12 +112,12 @@ WindowsConsoleDevice::~WindowsConsoleDevice() {
 void WindowsConsoleDevice::RingBells(int count) {
   bells_ = 0;
   if (count <= 0) return;
-  Console& the = TheConsole();
-  std::lock_guard<std::mutex> guard(the.lock);
-  if (!the.taken) return;
+  const window::Drawing drawing;
+  if (!drawing) return;
   const std::wstring bells(static_cast<std::size_t>(count), L'\a');
   DWORD written = 0;
-  WriteConsoleW(the.screen, bells.data(), static_cast<DWORD>(bells.size()), &written, nullptr);
+  WriteConsoleW(drawing.Screen(), bells.data(), static_cast<DWORD>(bells.size()), &written,
+                nullptr);
 }
 
 void WindowsConsoleDevice::Present(const console::Frame& frame) {
@@ -231,9 +130,9 @@ void WindowsConsoleDevice::Present(const console::Frame& frame) {
 // Only the cells that changed go out: on each row, the span from the first
 // changed cell to the last. The cursor moves only when it has moved.
 void WindowsConsoleDevice::Draw(const console::Frame& frame) {
-  Console& the = TheConsole();
-  std::lock_guard<std::mutex> guard(the.lock);
-  if (!the.taken) return;
+  const window::Drawing drawing;
+  if (!drawing) return;
+  const HANDLE screen = drawing.Screen();
   for (int row = 1; row <= kRows; ++row) {
     int first = 1;
     int last = kColumns;
@@ -251,13 +150,13 @@ void WindowsConsoleDevice::Draw(const console::Frame& frame) {
     }
     SMALL_RECT region{static_cast<SHORT>(first - 1), static_cast<SHORT>(row - 1),
                       static_cast<SHORT>(last - 1), static_cast<SHORT>(row - 1)};
-    WriteConsoleOutputW(the.screen, cells.data(), COORD{static_cast<SHORT>(last - first + 1), 1},
+    WriteConsoleOutputW(screen, cells.data(), COORD{static_cast<SHORT>(last - first + 1), 1},
                         COORD{0, 0}, &region);
   }
   if (!shownValid_ || frame.cursorColumn != shown_.cursorColumn ||
       frame.cursorRow != shown_.cursorRow) {
-    SetConsoleCursorPosition(the.screen, COORD{static_cast<SHORT>(frame.cursorColumn - 1),
-                                               static_cast<SHORT>(frame.cursorRow - 1)});
+    SetConsoleCursorPosition(screen, COORD{static_cast<SHORT>(frame.cursorColumn - 1),
+                                           static_cast<SHORT>(frame.cursorRow - 1)});
   }
   shown_ = frame;
   shownValid_ = true;
@@ -280,16 +179,16 @@ std::optional<console::Key> WindowsConsoleDevice::ReadKey(bool wait) {
 // Reads the events that are there, or with `wait` waits for one; false when
 // there were none to read.
 bool WindowsConsoleDevice::TakeEvents(bool wait) {
-  const HANDLE input = TheConsole().input;
+  const HANDLE input = window::Input();
   if (!wait) {
     DWORD waiting = 0;
-    if (!GetNumberOfConsoleInputEvents(input, &waiting)) Gone();
+    if (!GetNumberOfConsoleInputEvents(input, &waiting)) window::Gone();
     if (waiting == 0) return false;
   }
   std::array<INPUT_RECORD, 64> records{};
   DWORD count = 0;
   if (!ReadConsoleInputW(input, records.data(), static_cast<DWORD>(records.size()), &count)) {
-    Gone();
+    window::Gone();
   }
   for (DWORD i = 0; i < count; ++i) {
     const INPUT_RECORD& record = records[i];
@@ -324,12 +223,12 @@ void WindowsConsoleDevice::Pause(int milliseconds) {
 // large enough already is kept.
 void WindowsConsoleDevice::Start() {
   {
-    Console& the = TheConsole();
-    std::lock_guard<std::mutex> guard(the.lock);
+    const window::Drawing drawing;
+    const HANDLE screen = drawing.Screen();
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (GetConsoleScreenBufferInfo(the.screen, &info) && TooSmall(SizeOf(info))) {
+    if (drawing && GetConsoleScreenBufferInfo(screen, &info) && TooSmall(SizeOf(info))) {
       const WindowSize now = SizeOf(info);
-      const COORD room = GetLargestConsoleWindowSize(the.screen);
+      const COORD room = GetLargestConsoleWindowSize(screen);
       const auto grown = [](int size, int wanted, int largest) {
         return static_cast<SHORT>(std::max(size, std::min(wanted, largest)));
       };
@@ -337,10 +236,10 @@ void WindowsConsoleDevice::Start() {
       const SHORT rows = grown(now.rows, kRows, room.Y);
       if (columns != now.columns || rows != now.rows) {
         SetConsoleScreenBufferSize(
-            the.screen, COORD{std::max(info.dwSize.X, columns), std::max(info.dwSize.Y, rows)});
+            screen, COORD{std::max(info.dwSize.X, columns), std::max(info.dwSize.Y, rows)});
         const SMALL_RECT window{0, 0, static_cast<SHORT>(columns - 1),
                                 static_cast<SHORT>(rows - 1)};
-        SetConsoleWindowInfo(the.screen, TRUE, &window);
+        SetConsoleWindowInfo(screen, TRUE, &window);
       }
     }
   }
@@ -354,25 +253,24 @@ void WindowsConsoleDevice::Start() {
 void WindowsConsoleDevice::CheckSize() {
   WindowSize size{0, 0};
   {
-    Console& the = TheConsole();
-    std::lock_guard<std::mutex> guard(the.lock);
-    if (!the.taken) return;
+    const window::Drawing drawing;
+    const HANDLE screen = drawing.Screen();
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (!GetConsoleScreenBufferInfo(the.screen, &info)) return;
+    if (!drawing || !GetConsoleScreenBufferInfo(screen, &info)) return;
     size = SizeOf(info);
     // Only what needs changing is changed: wine reports a size change for
     // every call, even one that changes nothing, and would never stop.
     if (info.srWindow.Left != 0 || info.srWindow.Top != 0) {
       const SMALL_RECT window{0, 0, static_cast<SHORT>(size.columns - 1),
                               static_cast<SHORT>(size.rows - 1)};
-      SetConsoleWindowInfo(the.screen, TRUE, &window);
+      SetConsoleWindowInfo(screen, TRUE, &window);
     }
     if (info.dwSize.X != size.columns || info.dwSize.Y != size.rows) {
       SetConsoleScreenBufferSize(
-          the.screen, COORD{static_cast<SHORT>(size.columns), static_cast<SHORT>(size.rows)});
+          screen, COORD{static_cast<SHORT>(size.columns), static_cast<SHORT>(size.rows)});
     }
     CONSOLE_SCREEN_BUFFER_INFO after{};
-    Clear(GetConsoleScreenBufferInfo(the.screen, &after) ? after.dwSize : info.dwSize);
+    Clear(screen, GetConsoleScreenBufferInfo(screen, &after) ? after.dwSize : info.dwSize);
   }
   shownValid_ = false;
   tooSmall_ = TooSmall(size);
@@ -383,9 +281,8 @@ void WindowsConsoleDevice::CheckSize() {
   }
 }
 
-// Blanks the whole buffer in light grey on black. The caller holds the lock.
-void WindowsConsoleDevice::Clear(COORD size) {
-  const HANDLE screen = TheConsole().screen;
+// Blanks the whole buffer in light grey on black.
+void WindowsConsoleDevice::Clear(HANDLE screen, COORD size) {
   const DWORD cells = static_cast<DWORD>(size.X) * static_cast<DWORD>(size.Y);
   DWORD done = 0;
   FillConsoleOutputCharacterW(screen, L' ', cells, COORD{0, 0}, &done);
@@ -393,8 +290,8 @@ void WindowsConsoleDevice::Clear(COORD size) {
 }
 
 void WindowsConsoleDevice::ShowNotice(WindowSize size) {
-  Console& the = TheConsole();
-  std::lock_guard<std::mutex> guard(the.lock);
+  const window::Drawing drawing;
+  if (!drawing) return;
   const std::wstring lines[] = {
       L"Please make this window",
       L"at least 80 x 25 (it is " + std::to_wstring(size.columns) + L" x " +
@@ -403,65 +300,16 @@ void WindowsConsoleDevice::ShowNotice(WindowSize size) {
   SHORT row = 0;
   for (const std::wstring& line : lines) {
     DWORD written = 0;
-    WriteConsoleOutputCharacterW(the.screen, line.data(), static_cast<DWORD>(line.size()),
+    WriteConsoleOutputCharacterW(drawing.Screen(), line.data(), static_cast<DWORD>(line.size()),
                                  COORD{0, row++}, &written);
   }
-  SetConsoleCursorPosition(the.screen, COORD{static_cast<SHORT>(lines[1].size()), 1});
+  SetConsoleCursorPosition(drawing.Screen(), COORD{static_cast<SHORT>(lines[1].size()), 1});
 }
 
 }  // namespace
 
 std::unique_ptr<console::Device> Open(std::string& error) {
-  Console& the = TheConsole();
-  // The console itself, whatever standard input and output were redirected to.
-  constexpr DWORD kAccess = GENERIC_READ | GENERIC_WRITE;
-  constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
-  the.input = CreateFileW(L"CONIN$", kAccess, kShare, nullptr, OPEN_EXISTING, 0, nullptr);
-  the.userScreen = CreateFileW(L"CONOUT$", kAccess, kShare, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (the.input == INVALID_HANDLE_VALUE || the.userScreen == INVALID_HANDLE_VALUE ||
-      !GetConsoleMode(the.input, &the.inputMode) ||
-      !GetConsoleMode(the.userScreen, &the.userScreenMode) ||
-      !GetConsoleScreenBufferInfo(the.userScreen, &the.userScreenInfo) ||
-      !GetConsoleCursorInfo(the.userScreen, &the.userCursor)) {
-    error = "needs a console window (there is none)";
-    if (the.input != INVALID_HANDLE_VALUE) CloseHandle(the.input);
-    if (the.userScreen != INVALID_HANDLE_VALUE) CloseHandle(the.userScreen);
-    the.input = the.userScreen = INVALID_HANDLE_VALUE;
-    return nullptr;
-  }
-  the.screen =
-      CreateConsoleScreenBuffer(kAccess, kShare, nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
-  if (the.screen == INVALID_HANDLE_VALUE) {
-    error = "cannot make a screen buffer in the console";
-    CloseHandle(the.input);
-    CloseHandle(the.userScreen);
-    the.input = the.userScreen = INVALID_HANDLE_VALUE;
-    return nullptr;
-  }
-  the.haveTitle = GetConsoleTitleW(the.title.data(), kTitleLength) > 0;
-
-  SetConsoleCtrlHandler(OnControlEvent, TRUE);
-  SetUnhandledExceptionFilter(OnCrash);
-  // Anything that leaves through exit() rather than through the device's
-  // destruction still gives the console back.
-  static const bool atExitSet = std::atexit(GiveBackAtExit) == 0;
-  (void)atExitSet;
-
-  {
-    std::lock_guard<std::mutex> guard(the.lock);
-    // Keys one at a time as they are pressed: no line editing, no echo, and
-    // Ctrl-C a key of the program rather than a signal (processed input off).
-    // Window size changes come as events. Extended flags without quick edit:
-    // a mouse click must not stop the program to select text.
-    SetConsoleMode(the.input, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
-    // BEL sounds rather than showing; nothing is written as text otherwise.
-    SetConsoleMode(the.screen, ENABLE_PROCESSED_OUTPUT);
-    CONSOLE_CURSOR_INFO cursor{the.userCursor.dwSize, TRUE};
-    SetConsoleCursorInfo(the.screen, &cursor);
-    SetConsoleTitleW(L"Vireldon");
-    SetConsoleActiveScreenBuffer(the.screen);
-    the.taken = true;
-  }
+  if (!window::Take(error)) return nullptr;
   auto device = std::make_unique<WindowsConsoleDevice>();
   device->Start();
   return device;

@@ -1,5 +1,6 @@
 // The Windows console back end: the only part of the program that touches the
-// Windows console. shell/windows/ is this back end and its key translation;
+// Windows console. shell/windows/ is this back end, the console it takes and
+// gives back (console_window.h) and its key translation (console_keys.h);
 // above the kit and the encodings, below the program's entry.
 #pragma once
 
