@@ -18,6 +18,9 @@ prefix=$1
 shift
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
+# No window: a console program runs in the terminal it is started in, even
+# where a display is at hand.
+unset DISPLAY WAYLAND_DISPLAY
 
 # Runs a command with nothing of the caller's open: standard input and output
 # on /dev/null, every other descriptor closed.
