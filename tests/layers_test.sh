@@ -7,7 +7,8 @@
 #   shell           the program entry, its command line and the main menu
 #   modules         one file per module
 #   shell/terminal  the terminal back end: termios, signals, the screen writer
-#   shell/encoding  what both back ends read and write: keys, code page 437, UTF-8
+#   shell/windows   the Windows console back end and its key translation
+#   shell/encoding  what the back ends read and write: keys, code page 437, UTF-8
 #   shell/kit       the console and its Device seam, the numbers, the screen
 #                   kit, the prompts
 # Inside a folder the files stand in an order of their own too, from the top,
@@ -21,17 +22,19 @@ cd "$1"
 
 declare -A may_include=(
   [web]="web shell shell/encoding shell/kit"
-  [shell]="shell modules shell/terminal shell/encoding shell/kit"
+  [shell]="shell modules shell/terminal shell/windows shell/encoding shell/kit"
   [modules]="modules shell/kit"
   [shell/terminal]="shell/terminal shell/encoding shell/kit"
+  [shell/windows]="shell/windows shell/encoding shell/kit"
   [shell/encoding]="shell/encoding shell/kit"
   [shell/kit]="shell/kit"
 )
 declare -A file_order=(
   [web]="page browser_keys"
-  [shell]="main command_line main_menu"
+  [shell]="main main_windows command_line main_menu"
   [modules]="* modules unit_factors"
   [shell/terminal]="terminal signals tty screen_writer"
+  [shell/windows]="windows_console console_window console_keys"
   [shell/encoding]="key_decoder cp437 utf8"
   [shell/kit]="entry screen_kit numbers console"
 )

@@ -1,0 +1,173 @@
+// Writes what the program shows for each of the Windows console test's key
+// scripts, played to the real program on the scripted console, in the form
+// the screen probe reads the console back in: the screen each time the program
+// waits for the next step. The test types the same steps into the Windows
+// program under wine and expects the same, cell for cell; it waits for each
+// step's echo, so every step of a script must change the screen.
+//
+//   windows_expected_screens OUTPUT_FOLDER
+//
+// For each script, OUTPUT_FOLDER/N.keys has one line a step, the tmux commands
+// that type it, and OUTPUT_FOLDER/N.screens the screen before the first step
+// and after each step but the last, which ends the program.
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scripted_console.h"
+#include "shell/encoding/cp437.h"
+#include "shell/kit/console.h"
+
+namespace {
+
+using console::Key;
+using script::Char;
+using script::Extended;
+
+// A step is one batch of keys: text typed as it stands ("\r" is Enter, " " the
+// space bar), or one key named in angle brackets.
+struct KeyScript {
+  const char* name;
+  std::vector<std::string_view> steps;
+};
+
+// Main menu, one calculation in each module, back to the main menu, F10.
+const std::vector<KeyScript> kScripts = {
+    {"intake and output",
+     {"1", "100\r", "200\r", "0\r", "0\r", "50\r", "\r", " ", "300\r", "0\r", "0\r", "0\r", "0\r",
+      "20\r", "0\r", " ", "n", "q\r", "<F10>"}},
+    {"solid dosage", {"2", "1", "1", "500\r", "250\r", "<Right>", "x", "<F10>"}},
+    {"standard flow rate", {"3", "1", "1", "8\r", "2", " ", "<F10>"}},
+    {"mcg/kg/min flow rate", {"4", "k", "70\r", "250\r", "200\r", "5\r", " ", "<F10>"}},
+    {"conversions", {"5", "1", "100\r", " ", "x", "<F10>"}},
+    {"desirable body weight", {"6", "f", "64\r", " ", "<F10>"}},
+    {"enteral feeding", {"7", "1", "2", "1", "100\r", " ", "<F10>"}},
+    {"notes", {"8", "\r", "<Esc>", "z", "<F10>"}},
+    {"line editing", {"5", "4", "12", "<Backspace>", "<Esc>", "7", "\r", " ", "x", "<F10>"}},
+};
+
+struct NamedKey {
+  std::string_view name;
+  Key key;
+  std::string_view tmux;
+};
+
+const NamedKey kNamedKeys[] = {
+    {"F10", Extended(console::scan::F10), "F10"},
+    {"Esc", script::kEscape, "Escape"},
+    {"Backspace", script::kBackspace, "BSpace"},
+    {"Right", script::kRight, "Right"},
+    {"Left", script::kLeft, "Left"},
+    {"Up", script::kUp, "Up"},
+    {"Down", script::kDown, "Down"},
+};
+
+// The keys of a step, and the tmux command that types them.
+std::optional<std::pair<std::vector<Key>, std::string>> KeysOf(std::string_view step) {
+  if (step.size() > 2 && step.front() == '<' && step.back() == '>') {
+    for (const NamedKey& named : kNamedKeys) {
+      if (named.name == step.substr(1, step.size() - 2)) {
+        return std::make_pair(std::vector<Key>{named.key}, "send-keys " + std::string(named.tmux));
+      }
+    }
+    return std::nullopt;
+  }
+  std::vector<Key> keys;
+  std::string command = "send-keys";
+  for (const char c : step) {
+    keys.push_back(Char(c));
+    command += c == '\r' ? " Enter" : c == ' ' ? " Space" : std::string(" ") + c;
+  }
+  return std::make_pair(keys, command);
+}
+
+// Keeps the screen each time the program waits for the next step.
+class RecordingConsole : public script::ScriptedConsole {
+ public:
+  std::optional<Key> ReadKey(bool wait) override {
+    if (wait) screens.push_back(console::Screen());
+    return ScriptedConsole::ReadKey(wait);
+  }
+  std::vector<console::Frame> screens;
+};
+
+// Code page 437's glyph as the one UTF-16 unit the console holds.
+unsigned GlyphOf(std::uint8_t code) {
+  const std::string_view bytes = cp437::ToUtf8(code);
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  if (bytes.size() == 1) return lead;
+  unsigned glyph = lead & (0x7Fu >> bytes.size());
+  for (std::size_t i = 1; i < bytes.size(); ++i) {
+    glyph = (glyph << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3F);
+  }
+  return glyph;
+}
+
+// The console's attribute has no blink: the bit is dropped.
+std::string ScreenLine(const console::Frame& frame) {
+  std::string line;
+  char cell[8];
+  for (const console::Cell& c : frame.cells) {
+    std::snprintf(cell, sizeof cell, "%04x%02x", GlyphOf(c.character), c.attribute & 0x7Fu);
+    line += cell;
+  }
+  return line + ' ' + std::to_string(frame.cursorColumn) + ' ' + std::to_string(frame.cursorRow);
+}
+
+bool Write(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  return static_cast<bool>(out.flush());
+}
+
+bool Play(const KeyScript& script, const std::string& folder, int number) {
+  RecordingConsole keys;
+  std::string commands;
+  for (const std::string_view step : script.steps) {
+    const auto batch = KeysOf(step);
+    if (!batch) {
+      std::fprintf(stderr, "%s: no such key: %.*s\n", script.name, static_cast<int>(step.size()),
+                   step.data());
+      return false;
+    }
+    keys.Batch(batch->first);
+    commands += batch->second + '\n';
+  }
+  const std::optional<int> status = script::RunProgram(keys);
+  if (status != 0 || keys.screens.size() != script.steps.size() || !keys.ScriptUsedUp()) {
+    std::fprintf(stderr, "%s: %zu steps, but the program waited %zu times and %s\n", script.name,
+                 script.steps.size(), keys.screens.size(),
+                 status ? "ended" : "did not end at the last");
+    return false;
+  }
+  std::string screens;
+  for (std::size_t i = 0; i < keys.screens.size(); ++i) {
+    const std::string line = ScreenLine(keys.screens[i]);
+    if (i > 0 && line + '\n' == screens.substr(screens.size() - line.size() - 1)) {
+      std::fprintf(stderr, "%s: step %zu (%.*s) changes nothing on the screen\n", script.name, i,
+                   static_cast<int>(script.steps[i - 1].size()), script.steps[i - 1].data());
+      return false;
+    }
+    screens += line + '\n';
+  }
+  const std::string base = folder + "/" + std::to_string(number);
+  return Write(base + ".keys", commands) && Write(base + ".screens", screens) &&
+         Write(base + ".name", std::string(script.name) + '\n');
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+    return 2;
+  }
+  int number = 0;
+  for (const KeyScript& script : kScripts) {
+    if (!Play(script, argv[1], ++number)) return 1;
+  }
+  return 0;
+}
