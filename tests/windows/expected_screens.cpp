@@ -133,7 +133,7 @@ bool Play(const KeyScript& script, const std::string& folder, int number) {
                    step.data());
       return false;
     }
-    keys.Batch(batch->first);
+    keys.TypeAhead(batch->first);
     commands += batch->second + '\n';
   }
   const std::optional<int> status = script::RunProgram(keys);
