@@ -302,7 +302,7 @@ async function checkZoomAtLoad(ctx, browser) {
         const at = `loaded at ${zoom * 100}% in a window of ${ctx.sizeOf(base)}` +
                    (base.hasTouch ? ', with the keypad' : '') + (grid ? ', the grid chosen' : '');
         // A choice kept is kept in a browser context of its own.
-        const context = grid ? await browser.createBrowserContext() : browser;
+        const context = grid ? await browser.browser.createBrowserContext() : browser;
         const page = await ctx.openPage(context, viewport, grid ? gridChosen : null);
         const look = await page.evaluate(() => {
           const lines = document.getElementById('room').classList.contains('lines');
@@ -353,7 +353,7 @@ async function checkZoomAtLoad(ctx, browser) {
 // choice: reloaded, it shows what was chosen, and that choice is all it keeps.
 async function checkViewSwitch(ctx, browser) {
   const at = `the view switch at ${ctx.sizeOf(kPhones[1])}`;
-  const context = await browser.createBrowserContext();
+  const context = await browser.browser.createBrowserContext();
   const page = await ctx.openPage(context, kPhones[1]);
   const look = () => page.evaluate(() => ({
     lines: document.getElementById('room').classList.contains('lines'),
