@@ -39,7 +39,7 @@ import { parseArgs } from 'node:util';
 
 import { launchEngine } from './engines.mjs';
 
-import { checkLayouts, kPhones } from './layout_checks.mjs';
+import { checkLayouts, checkTablets, kPhones } from './layout_checks.mjs';
 
 const { values: options } = parseArgs({
   options: {
@@ -1425,6 +1425,9 @@ try {
   console.log(`page: ${options.page}, ${pageBytes} bytes`);
   await checkMainMenu(browser);
   await checkLayout(browser);
+  // Where touch cannot be emulated, the tablets with the keypad shown by its
+  // switch (before any check that zooms, which an engine may remember).
+  if (!supports.touch) await checkTablets({ openPage, fail, sizeOf }, browser, false);
   await checkBell(browser);
   await checkBellBurst(browser);
   await checkIdleWait(browser);

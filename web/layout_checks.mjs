@@ -241,10 +241,20 @@ async function checkStartAgain(ctx, page, script, at) {
 
 // On a tablet held either way, with the keypad: the grid whole, all 25 rows
 // and the prompt bar clear of the keypad and not covered, nothing scrolling.
-async function checkTablets(ctx, browser) {
-  for (const viewport of kTablets) {
+// In an engine without touch emulation the window takes the tablet's size
+// alone, and the keypad is shown by its switch, as a user of a tablet with a
+// keyboard would.
+export async function checkTablets(ctx, browser, touch = true) {
+  for (const tablet of kTablets) {
+    const viewport = touch ? tablet : { width: tablet.width, height: tablet.height };
     const at = `tablet at ${ctx.sizeOf(viewport)}`;
     const page = await ctx.openPage(browser, viewport);
+    if (!touch) {
+      await page.evaluate(() => new Promise(resolve => {
+        document.getElementById('keypad-switch').click();
+        requestAnimationFrame(() => requestAnimationFrame(resolve));
+      }));
+    }
     const layout = await page.evaluate(() => {
       const rows = Array.from(document.querySelectorAll('#screen > div'));
       const keypad = document.getElementById('keypad').getBoundingClientRect();
