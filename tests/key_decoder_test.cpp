@@ -70,6 +70,23 @@ Keys Drain(KeyDecoder& decoder, std::int64_t nowMs) {
   return keys;
 }
 
+// Bytes arriving at their times (ms), as a back end feeds them: it asks for
+// keys whenever bytes come and whenever a deadline passes, and at last once
+// every wait is long over.
+Keys DecodeArrivals(KeyDecoder& decoder,
+                    const std::vector<std::pair<std::int64_t, std::string>>& arrivals) {
+  Keys keys;
+  for (const auto& [time, bytes] : arrivals) {
+    if (auto deadline = decoder.Deadline(); deadline && *deadline <= time) {
+      for (const Key& key : Drain(decoder, *deadline)) keys.push_back(key);
+    }
+    decoder.Feed(bytes, time);
+    for (const Key& key : Drain(decoder, time)) keys.push_back(key);
+  }
+  for (const Key& key : Drain(decoder, arrivals.back().first + 1000)) keys.push_back(key);
+  return keys;
+}
+
 struct Case {
   std::string bytes;
   Keys keys;
@@ -318,16 +335,7 @@ TEST(KeyDecoderTest, AStringThatNeverEndsWasTyped) {
   };
   for (const StringCase& c : cases) {
     KeyDecoder decoder;
-    Keys keys;
-    for (const auto& [time, bytes] : c.arrivals) {
-      if (auto deadline = decoder.Deadline(); deadline && *deadline <= time) {
-        for (const Key& key : Drain(decoder, *deadline)) keys.push_back(key);
-      }
-      decoder.Feed(bytes, time);
-      for (const Key& key : Drain(decoder, time)) keys.push_back(key);
-    }
-    for (const Key& key : Drain(decoder, c.arrivals.back().first + 1000)) keys.push_back(key);
-    EXPECT_EQ(Describe(keys), Describe(c.keys)) << c.name;
+    EXPECT_EQ(Describe(DecodeArrivals(decoder, c.arrivals)), Describe(c.keys)) << c.name;
   }
 }
 
@@ -408,17 +416,7 @@ TEST(KeyDecoderTest, TimeDecidesBetweenEscapeAltAndSequence) {
   };
   for (const TimedCase& c : cases) {
     KeyDecoder decoder;
-    Keys keys;
-    for (const auto& [time, bytes] : c.arrivals) {
-      // The caller asks for keys whenever bytes come and whenever a deadline passes.
-      if (auto deadline = decoder.Deadline(); deadline && *deadline <= time) {
-        for (const Key& key : Drain(decoder, *deadline)) keys.push_back(key);
-      }
-      decoder.Feed(bytes, time);
-      for (const Key& key : Drain(decoder, time)) keys.push_back(key);
-    }
-    for (const Key& key : Drain(decoder, c.arrivals.back().first + 1000)) keys.push_back(key);
-    EXPECT_EQ(Describe(keys), Describe(c.keys)) << c.name;
+    EXPECT_EQ(Describe(DecodeArrivals(decoder, c.arrivals)), Describe(c.keys)) << c.name;
     EXPECT_FALSE(decoder.Deadline().has_value()) << c.name;
   }
 }
