@@ -1108,10 +1108,14 @@ async function openAnalyser(browser) {
 
 // The double lines of the main menu's frame are joined, along and down, at
 // the device pixel ratios screens come with.
+// Where the engine can set the device pixel ratio, at ratios from 1 to 3.5;
+// elsewhere at the screen's own ratio, 1.
 async function checkSeams(browser, analyser) {
-  for (const ratio of [1, 1.25, 1.5, 2, 2.5, 2.75, 2.8125, 3, 3.5]) {
-    for (const viewport of [{ width: 1000, height: 560 }, { width: 1280, height: 720 },
-                            kTouchViewports[1]]) {
+  const ratios = supports.cdp ? [1, 1.25, 1.5, 2, 2.5, 2.75, 2.8125, 3, 3.5] : [1];
+  for (const ratio of ratios) {
+    for (const size of [{ width: 1000, height: 560 }, { width: 1280, height: 720 },
+                        kTouchViewports[1]]) {
+      const viewport = supports.touch ? size : { width: size.width, height: size.height };
       const at = `double lines at ${sizeOf(viewport)}, device pixel ratio ${ratio}`;
       const page = await openPage(browser, { ...viewport, deviceScaleFactor: ratio });
       const strips = await page.evaluate(() => {
@@ -1442,9 +1446,9 @@ try {
     const analyser = await openAnalyser(browser);
     if (supports.cdp) await checkReader(browser);
     await checkBrowsersKeys(browser);
+    await checkSeams(browser, analyser);
     if (supports.cdp) {
       await checkZoom(browser);
-      await checkSeams(browser, analyser);
       await checkForcedColours(browser, analyser);
       await checkTouch(browser);
       await checkSoftKeyboard(browser);
