@@ -254,12 +254,23 @@ TEST_F(Conversions, PromptsAtTheTopOfAClearedScreen) {
   }
 }
 
+// A refused entry: one bell, and the same prompt again on a cleared screen.
+struct RefusalCase {
+  std::vector<std::string> script;  // the menu key, then each step; ends with the refused entry
+  std::string prompt;
+};
+
+void ExpectRefused(const std::vector<RefusalCase>& cases) {
+  for (const RefusalCase& c : cases) {
+    ScriptedConsole run = Conversions::Choosing();
+    const Frame& again = run.Steps(c.script).LastScreen();
+    EXPECT_EQ(run.Bells(), 1) << c.script.back();
+    ExpectScreen(again, {{1, c.prompt}});
+  }
+}
+
 TEST_F(Conversions, ANegativeValueIsRefusedWithOneBellAndTheSamePromptOnAClearedScreen) {
-  struct RefusalCase {
-    std::vector<std::string> script;  // ends with the refused entry
-    std::string prompt;
-  };
-  const std::vector<RefusalCase> cases = {
+  ExpectRefused({
       {{"3", "-1\r"}, "Enter Number of Pounds:"},
       {{"4", "-0.01\r"}, "Enter Number of Kilograms:"},
       {{"5", "1", "-5\r"}, "Enter Number of Grains:"},
@@ -267,36 +278,20 @@ TEST_F(Conversions, ANegativeValueIsRefusedWithOneBellAndTheSamePromptOnACleared
       {{"7", "-1e-30\r"}, "Enter Number of Inches:"},
       {{"8", "-100\r"}, "Enter Number of Centimeters:"},
       {{"0", "-500\r"}, "Enter Number of Grams:"},
-  };
-  for (const RefusalCase& c : cases) {
-    ScriptedConsole run = Choosing();
-    const Frame& again = run.Steps(c.script).LastScreen();
-    EXPECT_EQ(run.Bells(), 1) << c.prompt;
-    ExpectScreen(again, {{1, c.prompt}});
-  }
+  });
 }
 
 TEST_F(Conversions, TextThatIsNotANumberInFullIsRefusedWithOneBell) {
   // Enter alone still enters 0; anything else must be a number, so a fraction
   // typed where a decimal is asked for never shows as 0.
-  struct RefusalCase {
-    std::vector<std::string> script;  // ends with the refused entry
-    std::string prompt;
-  };
-  const std::vector<RefusalCase> cases = {
+  ExpectRefused({
       {{"5", "1", "1/150\r"}, "Enter Number of Grains:"},
       {{"6", "5mg\r"}, "Enter Number of Milligrams:"},
       {{"4", "1,5\r"}, "Enter Number of Kilograms:"},
       {{"1", "abc\r"}, "Enter degrees Fahrenheit:"},
       {{"2", " \r"}, "Enter degrees Celsius:"},
       {{"3", "1.5.\r"}, "Enter Number of Pounds:"},
-  };
-  for (const RefusalCase& c : cases) {
-    ScriptedConsole run = Choosing();
-    const Frame& again = run.Steps(c.script).LastScreen();
-    EXPECT_EQ(run.Bells(), 1) << c.script.back();
-    ExpectScreen(again, {{1, c.prompt}});
-  }
+  });
 }
 
 TEST_F(Conversions, AfterARefusalTheNextValueIsConverted) {
