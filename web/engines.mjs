@@ -71,6 +71,11 @@ async function launchFirefox(executablePath) {
 // their page is closed, so that a new page costs a load rather than a browser.
 const kMiniBrowserArguments = ['--automation'];
 const kSessionTimeoutMs = 30000;
+// Under Xvfb, GL is Mesa's software rasteriser, and WebKit's painting threads
+// sharing it crash the page's process now and then (a SIGSEGV inside
+// swrast_dri). Painting on the CPU keeps the page's process up; compositing
+// is unchanged.
+const kWebKitEnvironment = { WEBKIT_SKIA_ENABLE_CPU_RENDERING: '1' };
 
 function freePort() {
   return new Promise((resolve, reject) => {
@@ -86,7 +91,14 @@ function freePort() {
 
 async function startSession(miniBrowser) {
   const port = await freePort();
-  const driver = spawn('WebKitWebDriver', [`--port=${port}`], { stdio: 'ignore' });
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`],
+                       { stdio: ['ignore', 'ignore', 'pipe'], env: { ...process.env, ...kWebKitEnvironment } });
+  // A crash of the page's process shows only here; the session then just fails.
+  driver.stderr.on('data', data => {
+    for (const line of String(data).split('\n')) {
+      if (/CRASHED/.test(line)) console.error(`WebKitWebDriver: ${line.trim()}`);
+    }
+  });
   const ended = new Promise(resolve => driver.once('exit', resolve));
   const started = Date.now();
   for (;;) {
