@@ -234,7 +234,11 @@ void EnterSheet(const FluidSheet& sheet) {
   TallyOf(sheet).volumes.fill(0);
   if (&sheet == &kIntakeSheet) patientSuffix = OrdinalSuffix(patientNumber);
   kit::WhiteOnRed();
-  WriteAt(42, 2, " " + std::to_string(patientNumber) + patientSuffix + " ");
+  std::string tag = " ";
+  tag += std::to_string(patientNumber);
+  tag += patientSuffix;
+  tag += ' ';
+  WriteAt(42, 2, tag);
   kit::WhiteOnBlack();
   console::WriteText(" Patient.");
   kit::ZeroOrQuitBar();

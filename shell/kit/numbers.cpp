@@ -186,7 +186,10 @@ std::string FixedPlaces(Real value, int decimals) {
   integerPart.erase(0, std::min(integerPart.find_first_not_of('0'), integerPart.size() - 1));
   std::string text = value < 0 ? "-" : "";
   text += integerPart;
-  if (decimals > 0) text += "." + digits.substr(digits.size() - decimals);
+  if (decimals > 0) {
+    text += '.';
+    text += digits.substr(digits.size() - decimals);
+  }
   return text;
 }
 
