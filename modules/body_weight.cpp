@@ -130,7 +130,7 @@ const Sex& AskSex() {
 std::int16_t AskHeight() {
   return static_cast<std::int16_t>(
       entry::AskValue("Enter Height (Without Shoes) in Inches: ", entry::Reader::kDirectInteger,
-                      entry::bound::WholeFromOne));
+                      entry::bound::kWholeFromOne));
 }
 
 // The rule that applies to a height the table does not cover, if any.

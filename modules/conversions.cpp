@@ -134,7 +134,7 @@ constexpr OneValueConversion kFromGrams = {"Enter Number of Grams: ",
 void ConvertOneValue(const OneValueConversion& conversion) {
   const Real typed =
       entry::AskValue(conversion.prompt, entry::Reader::kEntryLineExact,
-                      conversion.lowest ? entry::bound::Any : entry::bound::ZeroOrMore);
+                      conversion.lowest ? entry::bound::kAny : entry::bound::kZeroOrMore);
   ShowResultLine(conversion.lowest && typed <= *conversion.lowest
                      ? kBelowAbsoluteZero
                      : ResultText(conversion.compute(typed), conversion.layout));
@@ -175,7 +175,7 @@ std::int16_t AskDenominator() {
             kit::WhiteOnMagenta();
           },
       .reader = entry::Reader::kEntryLineWhole,
-      .accepts = entry::bound::WholeFromOne,
+      .accepts = entry::bound::kWholeFromOne,
       .signal = entry::Signal::kBell,
       .redraw = entry::Redraw::kClearedScreen,
       .quits = false,
@@ -193,7 +193,7 @@ void ConvertGrains() {
   Real grains = 0;
   if (form == GrainForm::kDecimal) {
     grains = entry::AskValue("Enter Number of Grains: ", entry::Reader::kEntryLineExact,
-                             entry::bound::ZeroOrMore);
+                             entry::bound::kZeroOrMore);
   } else {
     const std::int16_t denominator = AskDenominator();
     grains = 1 / static_cast<Real>(denominator);
@@ -244,7 +244,7 @@ void ConvertPoundsAndOunces() {
   kit::WriteTexts(kPoundsAndOuncesIntroduction);
   kit::ZeroOrQuitBar();
   kit::WriteTexts(kPoundsHighlighted);
-  const Real pounds = AskPart(kPoundsRow, entry::bound::WholeZeroOrMore);
+  const Real pounds = AskPart(kPoundsRow, entry::bound::kWholeZeroOrMore);
   if (pounds == 0) {
     // The field shows the 0 it stands for, not what was typed (nothing, or a
     // zero written another way, such as 0.0).
@@ -252,7 +252,7 @@ void ConvertPoundsAndOunces() {
     console::WriteText('0');
   }
   kit::WriteTexts(kOuncesHighlighted);
-  const Real ounces = AskPart(kOuncesRow, entry::bound::ZeroOrMoreBelowSixteen);
+  const Real ounces = AskPart(kOuncesRow, entry::bound::kZeroOrMoreBelowSixteen);
 
   const Real grams = pounds * kGramsPerPound + ounces * kGramsPerOunce;
   ShowResultLine(kit::FigureText(kit::Typed(pounds, 0)) + (pounds == 1 ? " Pound" : " Pounds") +

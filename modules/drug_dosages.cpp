@@ -239,9 +239,14 @@ void ChildrensDosage() {
   const Real area = BodySurfaceArea(child);
   const Real adultDose =
       entry::AskValue("Enter Usual Adult Dose of Drug in Mg: ", Reader::kDirectReal);
-  Real childDose = area / kAdultBodySurfaceArea * adultDose;
-  // A child's dose is never more than the adult's.
-  if (childDose > adultDose) childDose = adultDose;
+  const Real scaledDose = area / kAdultBodySurfaceArea * adultDose;
+  // A child's dose is never more than the adult's: at the cap it shows the
+  // adult dose's own text, and below it at least as finely as the adult dose
+  // shows, so that no rounding can show it above that (9.4539 beside 9.47
+  // shows 9.45, not 9.5).
+  const kit::Figure adultFigure = Typed(adultDose, 0);
+  const kit::Figure childFigure =
+      scaledDose >= adultDose ? adultFigure : kit::AmountAsFineAs(scaledDose, adultFigure);
 
   kit::ShowResult(
       {
@@ -254,9 +259,9 @@ void ChildrensDosage() {
                       OfPair(child.pounds, 2, child.english)},
            "pounds"},
           {"Body Surface Area", Amount(area, 3), "square meters"},
-          {"Usual Adult Dose", Typed(adultDose, 0), "Mg"},
+          {"Usual Adult Dose", adultFigure, "Mg"},
           kit::BlueRule(),
-          {"Child's Dose", Amount(childDose, 0), "Mg"},
+          {"Child's Dose", childFigure, "Mg"},
       },
       {.labelWidth = 19});
 }
@@ -277,7 +282,7 @@ void MgPerKgPerDayDosage() {
                                 WriteAt(1, 1, "Enter Number of Divided Doses Per Day: ");
                               },
                           .reader = Reader::kDirectInteger,
-                          .accepts = entry::bound::WholeFromOne,
+                          .accepts = entry::bound::kWholeFromOne,
                       })
           .value);
   const Real totalPerDay = daily * weight.kilograms;

@@ -126,7 +126,7 @@ Method ChooseMethod(int top) {
 // A volume or flow rate: 0 gives no calories, but a negative amount has no
 // meaning, so it is refused like text that is not a number.
 Real AskAmount(const char* prompt) {
-  return entry::AskValue(prompt, entry::Reader::kDirectReal, entry::bound::ZeroOrMore,
+  return entry::AskValue(prompt, entry::Reader::kDirectReal, entry::bound::kZeroOrMore,
                          Signal::kBeep);
 }
 

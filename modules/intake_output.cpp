@@ -135,7 +135,8 @@ constexpr std::array<entry::Choice<int>, kMaximumItems> kItemNumbers = {{
 // A volume is 0 or more, and shows in the five columns of the value column:
 // five characters can still spell a wider figure ("1e38" is 39 digits), which
 // would run over the rows below.
-bool FitsTheValueColumn(Real volume) { return volume >= 0 && volume < 99999.5; }
+constexpr entry::Bound kFitsTheValueColumn{
+    [](Real volume) { return volume >= 0 && volume < 99999.5; }, "0 to 99999"};
 
 // Takes one item's volume: highlights its label, reads a short entry and keeps
 // asking until a volume of 0 or more is accepted. Q quits the module; C opens a
@@ -153,7 +154,7 @@ void EnterVolume(const FluidSheet& sheet, int item) {
             ClearFrom(kEntryColumn, row);
           },
       .reader = entry::Reader::kVolumeField,
-      .accepts = FitsTheValueColumn,
+      .accepts = kFitsTheValueColumn,
       .redraw = entry::Redraw::kInPlace,
       .quits = true,
       .letters = "cC",
@@ -162,7 +163,7 @@ void EnterVolume(const FluidSheet& sheet, int item) {
     const entry::Answer answer = entry::AskValue(prompt);
     if (answer.letter != 0) {
       if (item == 1) {
-        entry::Refuse(entry::Signal::kBell);  // there is no earlier item to correct
+        entry::RefuseEntry(prompt, answer.text);  // there is no earlier item to correct
         continue;
       }
       ClearFrom(kEntryColumn, row);

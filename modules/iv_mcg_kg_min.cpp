@@ -65,11 +65,6 @@ void RunMcgKgMinFlowRates() {
   const Real b = orderedDose * weight.kilograms;
   const Real c = b * solutionVolume;
   const Real microdropRate = c / a;
-  // Every value is above 0, so dropping the fraction of rate + 0.5 rounds to
-  // the nearest whole microdrop, a half going up. The rate is first taken at
-  // the precision of a Real: a quotient that is a half in decimals can fall
-  // short of it in binary (0.3 x 16.67 x 250 / (6 x 16.67) gives 12.499...98).
-  const Real shownMicrodropRate = numbers::WholePart(numbers::AtRealPrecision(microdropRate) + 0.5);
 
   using kit::Typed;
   kit::ShowResult({
@@ -78,7 +73,12 @@ void RunMcgKgMinFlowRates() {
       {"Dosage Ordered", Typed(orderedDose, 1), "Mcg/Kg/Min"},
       {"Person's Weight", drug_dosages::PatientWeightFigures(weight), "pounds"},
       kit::BlueRule(),
-      {"Flow Rate", kit::Count(shownMicrodropRate), "Microdrops per Minute"},
+      // A rate to set: whole microdrops from 10 up, a half going up, and two
+      // significant digits below 10, so that a slow drip never shows as 0. The
+      // display takes the rate to 11 significant digits first, so a quotient
+      // that is a half in decimals but falls short of it in binary (0.3 x 16.67
+      // x 250 / (6 x 16.67) gives 12.499...98) still goes up.
+      {"Flow Rate", kit::Amount(microdropRate, 0), "Microdrops per Minute"},
   });
 }
 

@@ -166,8 +166,10 @@ void ShowFlowRates(const Infusion& infusion) {
           {"Drop Factor", Typed(infusion.dropFactor, 0), "gtt/ml"},
           kit::BlueRule(),
           {"Flow Rate", Amount(flowRate, 0), "ml/hr"},
-          // Drops are counted whole.
-          {"Number of Drops Per Minute", kit::Count(dropsPerMinute), "gtt/min"},
+          // A rate to set, as the flow rate is: a slow drip keeps two significant
+          // digits (9.3, 0.19) rather than showing as 9 or 0, and on a set of
+          // 60 drops a ml the two rates show alike.
+          {"Number of Drops Per Minute", Amount(dropsPerMinute, 0), "gtt/min"},
       },
       kResultLayout);
 }

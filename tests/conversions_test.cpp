@@ -169,10 +169,11 @@ const std::vector<ConversionCase> kResults = {
     {"gr 1/150", {"5", "2", "150\r"}, "Grains 1/150 or 0.0067 Grains = 0.00043 Grams or 0.43 Mg"},
     // The grains rounded to 0.0476 before going on would show 0.00308 Grams or 3.08 Mg.
     {"gr 1/21", {"5", "2", "21\r"}, "Grains 1/21 or 0.0476 Grains = 0.00309 Grams or 3.09 Mg"},
-    // Two significant digits of each figure, where the fixed decimals would show 0.
+    // Two significant digits of each figure, where the fixed decimals would show
+    // 0, and no zero left at the end of the decimals added for them.
     {"gr 1/32767, the largest denominator",
      {"5", "2", "32767\r"},
-     "Grains 1/32767 or 0.000031 Grains = 0.0000020 Grams or 0.0020 Mg"},
+     "Grains 1/32767 or 0.000031 Grains = 0.000002 Grams or 0.002 Mg"},
     {"gr 0.0001", {"5", "1", ".0001\r"}, "0.0001 Grains = 0.0000065 Grams or 0.0065 Mg"},
     {"60 mg", {"6", "60\r"}, "60.00 Milligrams [ or 0.06000 Grams ] = 0.9259 Grains"},
     // The grams rounded to 1.23457 before going on would show 19.0519 Grains.
@@ -254,10 +255,12 @@ TEST_F(Conversions, PromptsAtTheTopOfAClearedScreen) {
   }
 }
 
-// A refused entry: one bell, and the same prompt again on a cleared screen.
+// A refused entry: one bell, and the same prompt again on a cleared screen,
+// with the note of what was refused on the bottom row.
 struct RefusalCase {
   std::vector<std::string> script;  // the menu key, then each step; ends with the refused entry
   std::string prompt;
+  std::string note;
 };
 
 void ExpectRefused(const std::vector<RefusalCase>& cases) {
@@ -265,32 +268,42 @@ void ExpectRefused(const std::vector<RefusalCase>& cases) {
     ScriptedConsole run = Conversions::Choosing();
     const Frame& again = run.Steps(c.script).LastScreen();
     EXPECT_EQ(run.Bells(), 1) << c.script.back();
-    ExpectScreen(again, {{1, c.prompt}});
+    ExpectScreen(again, {{1, c.prompt}, {25, c.note}});
   }
 }
 
+const std::string kZeroOrMore = "Type a number of 0 or more, then Enter.";
+
 TEST_F(Conversions, ANegativeValueIsRefusedWithOneBellAndTheSamePromptOnAClearedScreen) {
   ExpectRefused({
-      {{"3", "-1\r"}, "Enter Number of Pounds:"},
-      {{"4", "-0.01\r"}, "Enter Number of Kilograms:"},
-      {{"5", "1", "-5\r"}, "Enter Number of Grains:"},
-      {{"6", "-60\r"}, "Enter Number of Milligrams:"},
-      {{"7", "-1e-30\r"}, "Enter Number of Inches:"},
-      {{"8", "-100\r"}, "Enter Number of Centimeters:"},
-      {{"0", "-500\r"}, "Enter Number of Grams:"},
+      {{"3", "-1\r"}, "Enter Number of Pounds:", "Not accepted: -1. " + kZeroOrMore},
+      {{"4", "-0.01\r"}, "Enter Number of Kilograms:", "Not accepted: -0.01. " + kZeroOrMore},
+      {{"5", "1", "-5\r"}, "Enter Number of Grains:", "Not accepted: -5. " + kZeroOrMore},
+      {{"6", "-60\r"}, "Enter Number of Milligrams:", "Not accepted: -60. " + kZeroOrMore},
+      {{"7", "-1e-30\r"}, "Enter Number of Inches:", "Not accepted: -1e-30. " + kZeroOrMore},
+      {{"8", "-100\r"}, "Enter Number of Centimeters:", "Not accepted: -100. " + kZeroOrMore},
+      {{"0", "-500\r"}, "Enter Number of Grams:", "Not accepted: -500. " + kZeroOrMore},
   });
 }
 
 TEST_F(Conversions, TextThatIsNotANumberInFullIsRefusedWithOneBell) {
   // Enter alone still enters 0; anything else must be a number, so a fraction
-  // typed where a decimal is asked for never shows as 0.
+  // typed where a decimal is asked for never shows as 0. A temperature takes
+  // any number.
   ExpectRefused({
-      {{"5", "1", "1/150\r"}, "Enter Number of Grains:"},
-      {{"6", "5mg\r"}, "Enter Number of Milligrams:"},
-      {{"4", "1,5\r"}, "Enter Number of Kilograms:"},
-      {{"1", "abc\r"}, "Enter degrees Fahrenheit:"},
-      {{"2", " \r"}, "Enter degrees Celsius:"},
-      {{"3", "1.5.\r"}, "Enter Number of Pounds:"},
+      {{"5", "1", "1/150\r"}, "Enter Number of Grains:", "Not accepted: 1/150. " + kZeroOrMore},
+      {{"6", "5mg\r"}, "Enter Number of Milligrams:", "Not accepted: 5mg. " + kZeroOrMore},
+      {{"4", "1,5\r"}, "Enter Number of Kilograms:", "Not accepted: 1,5. " + kZeroOrMore},
+      {{"1", "abc\r"},
+       "Enter degrees Fahrenheit:",
+       "Not accepted: abc. Type a number, then Enter."},
+      {{"2", " \r"},
+       "Enter degrees Celsius:",
+       "Not accepted: only blanks. Type a number, then Enter."},
+      {{"3", "1.5.\r"}, "Enter Number of Pounds:", "Not accepted: 1.5.. " + kZeroOrMore},
+      {{"3", "500 \r"},
+       "Enter Number of Pounds:",
+       "Not accepted: 500 then a blank. " + kZeroOrMore},
   });
 }
 
@@ -383,7 +396,10 @@ TEST_F(Conversions, ADenominatorBelowOneOrNotAWholeNumberRedrawsTheDialogue) {
     ScriptedConsole run = Choosing("52");
     const Frame& dialogue = run.Lines({text}).LastScreen();
     EXPECT_EQ(run.Bells(), 1) << '"' << text << '"';
-    ExpectScreen(dialogue, kFractionalGrainDialogue);
+    Rows expected = kFractionalGrainDialogue;
+    expected[25] = "Not accepted: " + (text.empty() ? "nothing typed" : text) +
+                   ". Type a whole number from 1 to 32767, then Enter.";
+    ExpectScreen(dialogue, expected);
     EXPECT_EQ(dialogue.cursorColumn, 57) << '"' << text << '"';
     EXPECT_EQ(dialogue.cursorRow, 8);
     EXPECT_EQ(console::CurrentAttribute(), kWhiteOnMagenta);  // ready to type highlighted
@@ -444,18 +460,21 @@ TEST_F(Conversions, PoundsOrOuncesRefusedInPlaceWithTheTypedTextErased) {
     std::vector<std::string> script;  // after the menu key; ends with the refused entry
     int row;                          // where the entry is asked again
     std::string pounds;               // what the pounds field then shows
+    std::string note;                 // the bottom row's note of the refusal
   };
+  const std::string pounds = ". Type a whole number of 0 or more, then Enter.";
+  const std::string ounces = ". Type a number from 0 to below 16, then Enter.";
   const std::vector<InPlaceCase> cases = {
-      {{"7.5\r"}, 6, ""},
-      {{"-1\r"}, 6, ""},
-      {{"7\r", "16\r"}, 9, "7"},
-      {{"7\r", "-0.01\r"}, 9, "7"},
-      {{"7\r", "100\r"}, 9, "7"},
+      {{"7.5\r"}, 6, "", "Not accepted: 7.5" + pounds},
+      {{"-1\r"}, 6, "", "Not accepted: -1" + pounds},
+      {{"7\r", "16\r"}, 9, "7", "Not accepted: 16" + ounces},
+      {{"7\r", "-0.01\r"}, 9, "7", "Not accepted: -0.01" + ounces},
+      {{"7\r", "100\r"}, 9, "7", "Not accepted: 100" + ounces},
       // Text that is not a number, "qq" among it (not the quit letter), is
       // refused rather than counted as 0.
-      {{"abc\r"}, 6, ""},
-      {{"qq\r"}, 6, ""},
-      {{"7\r", "8oz\r"}, 9, "7"},
+      {{"abc\r"}, 6, "", "Not accepted: abc" + pounds},
+      {{"qq\r"}, 6, "", "Not accepted: qq" + pounds},
+      {{"7\r", "8oz\r"}, 9, "7", "Not accepted: 8oz" + ounces},
   };
   for (const InPlaceCase& c : cases) {
     ScriptedConsole run = Choosing("9");
@@ -464,6 +483,7 @@ TEST_F(Conversions, PoundsOrOuncesRefusedInPlaceWithTheTypedTextErased) {
     EXPECT_EQ(run.Bells(), 1) << label;
     Rows expected = kPoundsAndOunces;
     expected[6] = RowOf({{22, " Pounds:"}, {32, c.pounds}});
+    expected[25] = c.note;
     ExpectScreen(screen, expected);
     // The label being asked for keeps its highlight: the screen was not redrawn.
     EXPECT_EQ(At(screen, 22, c.row), kWhiteOnMagenta) << label;

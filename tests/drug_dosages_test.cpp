@@ -123,12 +123,18 @@ TEST_F(DrugDosages, PatientWeightInEitherUnitIsKeptInBoth) {
   }
 }
 
+// The bottom row's note after a value refused at a prompt that takes a
+// number above 0.
+std::string RefusedAboveZero(const std::string& typed) {
+  return "Not accepted: " + typed + ". Type a number above 0, then Enter.";
+}
+
 TEST_F(DrugDosages, AWeightThatIsNotAboveZeroOrNotANumberIsAskedAgainOnACleanScreen) {
   for (const std::string typed : {"0", "-5", "abc", "12kg", "1e64"}) {
     SCOPED_TRACE(typed);
     ScriptedConsole keys = Choosing("4k");
     EXPECT_EQ(ScreenRows(keys.Lines({typed}).LastScreen()),
-              (Rows{{1, "Enter Patient's Weight in Kilograms:"}}));
+              (Rows{{1, "Enter Patient's Weight in Kilograms:"}, {25, RefusedAboveZero(typed)}}));
     EXPECT_EQ(keys.Bells(), 1);
   }
 }
@@ -230,19 +236,23 @@ TEST_F(DrugDosages, SolidRefusalsAskTheSamePromptAgainOnACleanScreen) {
     std::vector<std::string> lines;
     std::string prompt;
     int bells;
+    std::string refused;  // as the note names it
   } cases[] = {
-      {{"0"}, "Enter Dosage in Mg Ordered by Physician:", 1},
-      {{"abc"}, "Enter Dosage in Mg Ordered by Physician:", 1},
-      {{""}, "Enter Dosage in Mg Ordered by Physician:", 1},  // an empty entry line is 0
-      {{"-3"}, "Enter Dosage in Mg Ordered by Physician:", 1},
-      {{"500", "-1"}, "Enter Number of Mg of Drug Contained in 1 Tablet:", 1},
-      {{"500", "250x"}, "Enter Number of Mg of Drug Contained in 1 Tablet:", 1},
-      {{"500", "0", "abc"}, "Enter Number of Mg of Drug Contained in 1 Tablet:", 2},
+      {{"0"}, "Enter Dosage in Mg Ordered by Physician:", 1, "0"},
+      {{"abc"}, "Enter Dosage in Mg Ordered by Physician:", 1, "abc"},
+      // An empty entry line is 0.
+      {{""}, "Enter Dosage in Mg Ordered by Physician:", 1, "nothing typed"},
+      {{"-3"}, "Enter Dosage in Mg Ordered by Physician:", 1, "-3"},
+      {{"8 hours"}, "Enter Dosage in Mg Ordered by Physician:", 1, "8 hours"},
+      {{"500", "-1"}, "Enter Number of Mg of Drug Contained in 1 Tablet:", 1, "-1"},
+      {{"500", "250x"}, "Enter Number of Mg of Drug Contained in 1 Tablet:", 1, "250x"},
+      {{"500", "0", "abc"}, "Enter Number of Mg of Drug Contained in 1 Tablet:", 2, "abc"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines.back());
     ScriptedConsole keys = Choosing("11");
-    EXPECT_EQ(ScreenRows(keys.Lines(c.lines).LastScreen()), (Rows{{1, c.prompt}}));
+    EXPECT_EQ(ScreenRows(keys.Lines(c.lines).LastScreen()),
+              (Rows{{1, c.prompt}, {25, RefusedAboveZero(c.refused)}}));
     EXPECT_EQ(keys.Bells(), c.bells);
   }
 }
@@ -329,13 +339,14 @@ TEST_F(DrugDosages, LiquidDosages) {
         {5, kBlueRule},
         {7, "Volume of Solution to Give :  0.25 ml"},
         {24, kPressAnyKey}}},
-      // A concentration worked out keeps two significant digits: 0.004 Mg per ml.
+      // A concentration worked out keeps its two significant digits, 0.0040, but
+      // not the zero that would end the decimals added for them.
       {'2',
        {"250", "1", "0.01"},
        {{1, "Dosage Ordered             :  0.01 Mg"},
         {3, "Total Weight of Drug       :  1.00 Mg"},
         {5, "Total Volume of Solution   :  250.00 ml"},
-        {7, "Concentration              :  0.0040 Mg per ml"},
+        {7, "Concentration              :  0.004 Mg per ml"},
         {9, kBlueRule},
         {11, "Volume of Solution to Give :  2.50 ml"},
         {24, kPressAnyKey}}},
@@ -362,6 +373,7 @@ TEST_F(DrugDosages, LiquidPromptsOfBothLabelForms) {
   EXPECT_EQ(ScreenRows(weight), (Rows{
                                     {1, "Enter Total Weight ( # of Mg ) of Drug Contained in the"},
                                     {3, "10.00 ml of Solution:"},
+                                    {25, RefusedAboveZero("0")},
                                 }));
   EXPECT_EQ(weight.cursorColumn, 23);
   EXPECT_EQ(weight.cursorRow, 3);
@@ -439,7 +451,8 @@ TEST_F(DrugDosages, ChildrensDosages) {
         "Body Surface Area  :  0.702 square meters", "Usual Adult Dose   :  100000 Mg",
         "Child's Dose       :  40577 Mg"}},
       // 0.3937 and 2.2046 as written: 1/2.54 would show 3937.01 inches, and the
-      // reciprocal of 0.4535924 2204.62 pounds.
+      // reciprocal of 0.4535924 2204.62 pounds. The capped dose is the adult
+      // dose as typed, with no decimal added to it.
       {'2',
        "10000",
        "1000",
@@ -447,7 +460,35 @@ TEST_F(DrugDosages, ChildrensDosages) {
        {"Height of Child    :  10000.0 cm or 3937.00 inches",
         "Weight of Child    :  1000.00 Kg or 2204.60 pounds",
         "Body Surface Area  :  107.490 square meters", "Usual Adult Dose   :  1 Mg",
-        "Child's Dose       :  1.0 Mg"}},
+        "Child's Dose       :  1 Mg"}},
+      // Capped, the child's dose shows the adult dose's own text, never a
+      // rounding of it that reads larger (63 beside 62.5, 0.13 beside 0.125).
+      {'2',
+       "180",
+       "70",
+       "62.5",
+       {"Height of Child    :  180.0 cm or 70.87 inches",
+        "Weight of Child    :  70.00 Kg or 154.32 pounds",
+        "Body Surface Area  :  1.886 square meters", "Usual Adult Dose   :  62.5 Mg",
+        "Child's Dose       :  62.5 Mg"}},
+      {'2',
+       "180",
+       "70",
+       "0.125",
+       {"Height of Child    :  180.0 cm or 70.87 inches",
+        "Weight of Child    :  70.00 Kg or 154.32 pounds",
+        "Body Surface Area  :  1.886 square meters", "Usual Adult Dose   :  0.125 Mg",
+        "Child's Dose       :  0.125 Mg"}},
+      // Just below the cap, 9.4539 shows with the adult dose's two decimals, so
+      // that it cannot round to 9.5, above the 9.47 beside it.
+      {'2',
+       "130",
+       "99.1",
+       "9.47",
+       {"Height of Child    :  130.0 cm or 51.18 inches",
+        "Weight of Child    :  99.10 Kg or 218.48 pounds",
+        "Body Surface Area  :  1.727 square meters", "Usual Adult Dose   :  9.47 Mg",
+        "Child's Dose       :  9.45 Mg"}},
       // The adult dose as typed, and the child's with two significant digits,
       // where no decimals would show 0 Mg for both.
       {'2',
@@ -504,8 +545,9 @@ TEST_F(DrugDosages, ChildrensPromptsAndRefusals) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.prompt + " " + std::to_string(c.lines.size()));
     ScriptedConsole keys = Choosing("3");
-    EXPECT_EQ(ScreenRows(keys.Press(Char(c.system)).Lines(c.lines).LastScreen()),
-              (Rows{{1, c.prompt}}));
+    Rows expected{{1, c.prompt}};
+    if (c.bells > 0) expected[25] = RefusedAboveZero(c.lines.back());
+    EXPECT_EQ(ScreenRows(keys.Press(Char(c.system)).Lines(c.lines).LastScreen()), expected);
     EXPECT_EQ(keys.Bells(), c.bells);
   }
 }
@@ -543,14 +585,50 @@ TEST_F(DrugDosages, MgPerKgPerDayDosages) {
         {11, "Each Dose Will Be         :  1.3 Mg"},
         {24, kPressAnyKey}}},
       // The dosage as typed, where one decimal would show 0.1, and the doses
-      // with two significant digits, where none would show 1 and 1.
+      // with the decimal their two significant digits need, where none would
+      // show 1 and 1; the zero that would end it is dropped (0.5, not 0.50).
       {{"k", "10", "0.05", "1"},
        {{1, "Person's Weight           :  10.00 Kg or 22.05 pounds"},
         {3, "Dosage of Drug            :  0.05 Mg/Kg/Day"},
-        {5, "Total Mg Per Day          :  0.50"},
+        {5, "Total Mg Per Day          :  0.5"},
         {7, "Number of Doses Per Day   :  1"},
         {9, kBlueRule},
-        {11, "Each Dose Will Be         :  0.50 Mg"},
+        {11, "Each Dose Will Be         :  0.5 Mg"},
+        {24, kPressAnyKey}}},
+      // A whole amount shows no decimal added after it: "5.0 Mg" is read as 50.
+      {{"k", "10", "1.5", "3"},
+       {{1, "Person's Weight           :  10.00 Kg or 22.05 pounds"},
+        {3, "Dosage of Drug            :  1.5 Mg/Kg/Day"},
+        {5, "Total Mg Per Day          :  15"},
+        {7, "Number of Doses Per Day   :  3"},
+        {9, kBlueRule},
+        {11, "Each Dose Will Be         :  5 Mg"},
+        {24, kPressAnyKey}}},
+      {{"k", "10", "0.3", "3"},
+       {{1, "Person's Weight           :  10.00 Kg or 22.05 pounds"},
+        {3, "Dosage of Drug            :  0.3 Mg/Kg/Day"},
+        {5, "Total Mg Per Day          :  3"},
+        {7, "Number of Doses Per Day   :  3"},
+        {9, kBlueRule},
+        {11, "Each Dose Will Be         :  1 Mg"},
+        {24, kPressAnyKey}}},
+      // Two significant digits count from the first digit that is not 0: 9.5,
+      // not 10, and 0.095, not 0.10.
+      {{"k", "1", "9.5", "1"},
+       {{1, "Person's Weight           :  1.00 Kg or 2.20 pounds"},
+        {3, "Dosage of Drug            :  9.5 Mg/Kg/Day"},
+        {5, "Total Mg Per Day          :  9.5"},
+        {7, "Number of Doses Per Day   :  1"},
+        {9, kBlueRule},
+        {11, "Each Dose Will Be         :  9.5 Mg"},
+        {24, kPressAnyKey}}},
+      {{"k", "1", "0.095", "1"},
+       {{1, "Person's Weight           :  1.00 Kg or 2.20 pounds"},
+        {3, "Dosage of Drug            :  0.095 Mg/Kg/Day"},
+        {5, "Total Mg Per Day          :  0.095"},
+        {7, "Number of Doses Per Day   :  1"},
+        {9, kBlueRule},
+        {11, "Each Dose Will Be         :  0.095 Mg"},
         {24, kPressAnyKey}}},
       // Halves: 2.5 and 1.25 take one decimal each, 1.25 going up to 1.3.
       {{"k", "10", "0.25", "2"},
@@ -596,7 +674,10 @@ TEST_F(DrugDosages, DividedDosesThatAreNotAWholeNumberFromOneIn16BitsAreRefused)
     SCOPED_TRACE(typed);
     ScriptedConsole keys = Choosing("4k");
     EXPECT_EQ(ScreenRows(keys.Lines({"70", "30", typed}).LastScreen()),
-              (Rows{{1, "Enter Number of Divided Doses Per Day:"}, {24, kDividedDosesBar}}));
+              (Rows{{1, "Enter Number of Divided Doses Per Day:"},
+                    {24, kDividedDosesBar},
+                    {25, "Not accepted: " + typed +
+                             ". Type a whole number from 1 to 32767, then Enter."}}));
     EXPECT_EQ(keys.Bells(), 1);
   }
 }
@@ -606,7 +687,8 @@ TEST_F(DrugDosages, DailyDosageRefusals) {
     SCOPED_TRACE(typed);
     ScriptedConsole keys = Choosing("4k");
     EXPECT_EQ(ScreenRows(keys.Lines({"70", typed}).LastScreen()),
-              (Rows{{1, "Enter Total Daily Dosage of Drug in Mg/Kg/Day:"}}));
+              (Rows{{1, "Enter Total Daily Dosage of Drug in Mg/Kg/Day:"},
+                    {25, RefusedAboveZero(typed.empty() ? "nothing typed" : typed)}}));
     EXPECT_EQ(keys.Bells(), 1);
   }
 }

@@ -167,6 +167,23 @@ TEST(FixedText, ValuesBeyondTheRealRangeShowAShortMarkerNotAnExponent) {
   }
 }
 
+// An amount shown beside a typed figure takes at least that figure's decimals,
+// their ending zeros dropped, so that no rounding shows it above the figure.
+TEST(DisplayRules, AnAmountAtLeastAsFineAsAnotherFigure) {
+  const struct {
+    Real value;
+    int leastDecimals;
+    const char* amount;
+  } cases[] = {
+      {9.4539, 2, "9.45"},  // beside 9.47, where two significant digits give 9.5
+      {62.4, 1, "62.4"},   {0.1243, 2, "0.12"}, {203.2, 0, "203"}, {0.996, 0, "1"}, {1.5, 3, "1.5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.value << " with at least " << c.leastDecimals);
+    EXPECT_EQ(numbers::AmountText(c.value, 0, c.leastDecimals), c.amount);
+  }
+}
+
 TEST(DisplayRules, ATypedValueShowsAsTypedAndAnAmountWithTwoSignificantDigits) {
   const struct {
     Real value;
@@ -174,35 +191,44 @@ TEST(DisplayRules, ATypedValueShowsAsTypedAndAnAmountWithTwoSignificantDigits) {
     const char* typed;   // as a value the nurse typed
     const char* amount;  // as an amount worked out
   } cases[] = {
-      // The fixed decimals where they do.
+      // The fixed decimals where they do, and always: a figure's own decimals
+      // are never dropped.
       {5, 1, "5.0", "5.0"},
       {500, 2, "500.00", "500.00"},
       {203, 0, "203", "203"},
       {2, 2, "2.00", "2.00"},
+      {10, 2, "10.00", "10.00"},
       {0, 2, "0.00", "0.00"},
       {0, 0, "0", "0"},
-      // More decimals where they do not.
-      {0.05, 1, "0.05", "0.050"},
+      // More decimals where they do not: for an amount, those that give two
+      // significant digits, counted from the first digit that is not 0...
+      {0.05, 1, "0.05", "0.05"},
       {2.25, 1, "2.25", "2.3"},
       {1.005, 2, "1.005", "1.01"},
       {250.5, 0, "250.5", "251"},
       {0.124, 0, "0.124", "0.12"},
-      {0.5, 0, "0.5", "0.50"},
       {0.0025, 2, "0.0025", "0.0025"},
       {-0.0028, 2, "-0.0028", "-0.0028"},
+      {9.5, 0, "9.5", "9.5"},
+      {0.095, 0, "0.095", "0.095"},
+      {0.095, 2, "0.095", "0.095"},
+      {0.96, 0, "0.96", "0.96"},
+      // ...without the zeros that end them: "5.0 mg" is read as 50.
+      {5, 0, "5", "5"},
+      {3, 0, "3", "3"},
+      {1, 0, "1", "1"},
+      {0.5, 0, "0.5", "0.5"},
+      {0.004, 2, "0.004", "0.004"},
+      {9.96, 0, "9.96", "10"},
+      {0.0999, 0, "0.0999", "0.1"},
       // Halves at the place that gives the second significant digit go up.
       {1.25, 0, "1.25", "1.3"},
       {2.5, 0, "2.5", "2.5"},
       {0.0125, 2, "0.0125", "0.013"},
       {-0.0125, 2, "-0.0125", "-0.013"},
-      // Rounding may give the second digit by itself: 0.96 to 1.0, 0.095 to 0.10.
-      {0.96, 0, "0.96", "1.0"},
-      {0.095, 2, "0.095", "0.10"},
-      {9.5, 0, "9.5", "10"},
-      {1, 0, "1", "1.0"},
       // To the display's 11 significant digits, and beyond its 11 decimals.
       {1.23456789012345, 2, "1.2345678901", "1.23"},
-      {1e-20, 2, "0.00000000000000000001", "0.000000000000000000010"},
+      {1e-20, 2, "0.00000000000000000001", "0.00000000000000000001"},
       {1.0 / 3.0, 2, "0.33333333333", "0.33"},
       // A value below the Real range is 0 to the program; one beyond it overflows.
       {1e-40, 2, "0.00", "0.00"},
@@ -290,45 +316,45 @@ TEST(AskValue, ReadersBoundsAndSignals) {
     int refusals;
   } cases[] = {
       // An entry line counts text that is not a number as 0.
-      {Reader::kEntryLine, bound::AboveZero, Signal::kBell, {"0", "-1", "abc", "", "2.5"}, 2.5, 4},
-      {Reader::kEntryLine, bound::AboveZero, Signal::kBell, {".5"}, 0.5, 0},
-      {Reader::kEntryLine, bound::ZeroOrMore, Signal::kBell, {"-1", "abc"}, 0, 1},
-      {Reader::kEntryLine, bound::Any, Signal::kBell, {"-459.8"}, -459.8, 0},
+      {Reader::kEntryLine, bound::kAboveZero, Signal::kBell, {"0", "-1", "abc", "", "2.5"}, 2.5, 4},
+      {Reader::kEntryLine, bound::kAboveZero, Signal::kBell, {".5"}, 0.5, 0},
+      {Reader::kEntryLine, bound::kZeroOrMore, Signal::kBell, {"-1", "abc"}, 0, 1},
+      {Reader::kEntryLine, bound::kAny, Signal::kBell, {"-459.8"}, -459.8, 0},
       // A whole-number entry line: "150 x" is not a number, so it is 0 and refused.
       {Reader::kEntryLineWhole,
-       bound::WholeFromOne,
+       bound::kWholeFromOne,
        Signal::kBell,
        {"", "150 x", "1.5", "150"},
        150,
        3},
       // Kept in 16 bits, so beyond them refused, never wrapped (65539 is not 3).
       {Reader::kEntryLineWhole,
-       bound::WholeFromOne,
+       bound::kWholeFromOne,
        Signal::kBell,
        {"65539", "32768", "32767"},
        32767,
        2},
       // A direct read skips an empty line and refuses a run that is not a number in full.
-      {Reader::kDirectReal, bound::AboveZero, Signal::kBell, {"", "12kg", "12 kg"}, 12, 1},
-      {Reader::kDirectReal, bound::ZeroOrMore, Signal::kBeep, {"-10", "x", "0"}, 0, 2},
+      {Reader::kDirectReal, bound::kAboveZero, Signal::kBell, {"", "12kg", "12 kg"}, 12, 1},
+      {Reader::kDirectReal, bound::kZeroOrMore, Signal::kBeep, {"-10", "x", "0"}, 0, 2},
       {Reader::kDirectInteger,
-       bound::WholeFromOne,
+       bound::kWholeFromOne,
        Signal::kBell,
        {"2.5", "65539", "$FFFF", "0", "3"},
        3,
        4},
-      {Reader::kDirectInteger, bound::WholeFromOne, Signal::kBeep, {"-5", "$1F"}, 31, 1},
+      {Reader::kDirectInteger, bound::kWholeFromOne, Signal::kBeep, {"-5", "$1F"}, 31, 1},
       // The tally's field: Enter alone is 0; longer or other text is refused.
-      {Reader::kVolumeField, bound::ZeroOrMore, Signal::kBell, {"123456", "1e2x", "-1", ""}, 0, 3},
-      {Reader::kVolumeField, bound::ZeroOrMore, Signal::kBell, {"  25"}, 25, 0},
+      {Reader::kVolumeField, bound::kZeroOrMore, Signal::kBell, {"123456", "1e2x", "-1", ""}, 0, 3},
+      {Reader::kVolumeField, bound::kZeroOrMore, Signal::kBell, {"  25"}, 25, 0},
       // The bounds of the pounds and ounces.
       {Reader::kEntryLine,
-       bound::ZeroOrMoreBelowSixteen,
+       bound::kZeroOrMoreBelowSixteen,
        Signal::kBell,
        {"16", "-0.1", "15.99"},
        15.99,
        2},
-      {Reader::kEntryLine, bound::WholeZeroOrMore, Signal::kBell, {"7.5", "-1", "7.0"}, 7, 2},
+      {Reader::kEntryLine, bound::kWholeZeroOrMore, Signal::kBell, {"7.5", "-1", "7.0"}, 7, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message()
@@ -364,16 +390,17 @@ TEST(AskValue, ARefusalAsksAgainOnAClearedScreenOrInPlace) {
                 screen_kit::WhiteOnMagenta();
               },
           .reader = entry::Reader::kEntryLine,
-          .accepts = entry::bound::ZeroOrMore,
+          .accepts = entry::bound::kZeroOrMore,
           .signal = entry::Signal::kBell,
           .redraw = redraw,
       });
     });
     return keys;
   };
+  const std::string note = "Not accepted: -1. Type a number of 0 or more, then Enter.";
   const script::ScriptedConsole cleared = run(entry::Redraw::kClearedScreen);
   const console::Frame& again = cleared.Frames().back();
-  EXPECT_EQ(script::ScreenRows(again), (std::map<int, std::string>{}));
+  EXPECT_EQ(script::ScreenRows(again), (std::map<int, std::string>{{25, note}}));
   EXPECT_EQ(again.At(1, 1).attribute, script::kWhiteOnBlack);  // cleared in the screen's colours
   EXPECT_EQ(again.cursorColumn, 10);
   EXPECT_EQ(again.cursorRow, 3);
@@ -381,9 +408,57 @@ TEST(AskValue, ARefusalAsksAgainOnAClearedScreenOrInPlace) {
 
   const script::ScriptedConsole inPlace = run(entry::Redraw::kInPlace);
   const console::Frame& same = inPlace.Frames().back();
-  EXPECT_EQ(script::ScreenRows(same), (std::map<int, std::string>{{5, "other text"}}));
+  EXPECT_EQ(script::ScreenRows(same), (std::map<int, std::string>{{5, "other text"}, {25, note}}));
   EXPECT_EQ(same.At(10, 3).attribute, script::kWhiteOnBlack);
   EXPECT_EQ(inPlace.Bells(), 1);
+}
+
+// The note of a refusal shows in yellow on the bottom row, leaves the cursor
+// where the value is typed, and goes with the next key, whatever key it is:
+// the row is then as it was.
+TEST(AskValue, TheRefusalNoteStaysUntilTheNextKey) {
+  for (const console::Key next :
+       {script::Char('5'), script::kEscape, script::kBackspace, script::kRight}) {
+    SCOPED_TRACE(testing::Message() << int{next.code} << "/" << int{next.scan});
+    script::ScriptedConsole keys;
+    keys.TypeAhead("abc\r");
+    keys.Press(next);
+    script::RunProcedure(keys, [] { entry::AskValue("Dose: ", entry::Reader::kEntryLine); });
+    ASSERT_GE(keys.Frames().size(), 2u);
+    const console::Frame& refused = keys.Frames()[keys.Frames().size() - 2];
+    EXPECT_EQ(script::RowText(refused, 25),
+              "Not accepted: abc. Type a number above 0, then Enter.");
+    EXPECT_EQ(script::At(refused, 1, 25), console::MakeAttribute(14, 0));
+    EXPECT_EQ(refused.cursorColumn, 7);
+    EXPECT_EQ(refused.cursorRow, 1);
+    const console::Frame& after = keys.Frames().back();
+    EXPECT_EQ(script::RowText(after, 25), "");
+    EXPECT_EQ(script::At(after, 1, 25), script::kWhiteOnBlack);
+  }
+}
+
+TEST(RefusalNote, SaysWhatWasRefusedAndWhatThePromptTakesOnOneRow) {
+  const std::string aboveZero = "a number above 0";
+  const struct {
+    std::string typed;
+    std::string note;
+  } cases[] = {
+      {"8 hours", "Not accepted: 8 hours. Type a number above 0, then Enter."},
+      {"", "Not accepted: nothing typed. Type a number above 0, then Enter."},
+      {"   ", "Not accepted: only blanks. Type a number above 0, then Enter."},
+      // Blanks before a number do not matter; one after it does, and cannot be seen.
+      {"  5mg", "Not accepted: 5mg. Type a number above 0, then Enter."},
+      {"500 ", "Not accepted: 500 then a blank. Type a number above 0, then Enter."},
+      // Too long for the row: cut, and seen to be.
+      {std::string(64, '9') + "x",
+       "Not accepted: " + std::string(28, '9') + "... Type a number above 0, then Enter."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::string note = entry::RefusalNote(c.typed, aboveZero);
+    EXPECT_EQ(note, c.note);
+    EXPECT_LE(note.size(), static_cast<std::size_t>(console::kColumns));
+  }
 }
 
 TEST(AskValue, QuitAndLettersAreTheWholeText) {
@@ -391,7 +466,7 @@ TEST(AskValue, QuitAndLettersAreTheWholeText) {
       .text = "Volume: ",
       .draw = {},
       .reader = entry::Reader::kVolumeField,
-      .accepts = entry::bound::ZeroOrMore,
+      .accepts = entry::bound::kZeroOrMore,
       .signal = entry::Signal::kBell,
       .redraw = entry::Redraw::kInPlace,
       .quits = true,

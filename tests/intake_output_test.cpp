@@ -240,18 +240,42 @@ TEST_F(IntakeOutput, ChoosingItAgainAfterQuittingStartsWithPatientOneAndNoVolume
 // Entries that are not a volume are refused with one bell and the same item is
 // asked again, with its entry area cleared.
 TEST_F(IntakeOutput, EntriesThatAreNotAVolumeAreRefused) {
-  // Five characters can spell a volume wider than the five-column field.
-  const char* refused[] = {"-5",     "abc",  "quit", " q",  "qq",   "500 ", "1,000",
-                           "123456", "9e38", "1e38", "1e5", "1e37", "c"};
-  for (const char* text : refused) {
+  // Five characters can spell a volume wider than the five-column field. C at
+  // the first item has no earlier item to correct.
+  const struct {
+    const char* typed;
+    const char* named;  // as the bottom row's note names it
+  } refused[] = {
+      {"-5", "-5"},       {"abc", "abc"},       {"quit", "quit"},
+      {" q", "q"},        {"qq", "qq"},         {"500 ", "500 then a blank"},
+      {"1,000", "1,000"}, {"123456", "123456"}, {"9e38", "9e38"},
+      {"1e38", "1e38"},   {"1e5", "1e5"},       {"1e37", "1e37"},
+      {"c", "c"},
+  };
+  for (const auto& text : refused) {
+    SCOPED_TRACE(text.typed);
     ScriptedConsole typing = Choosing();
-    const Frame& frame = typing.Lines({text}).LastScreen();
-    EXPECT_EQ(typing.Bells(), 1) << '"' << text << '"';
-    EXPECT_EQ(At(frame, 20, 6), kWhiteOnMagenta) << text;  // still item 1
-    EXPECT_EQ(Trimmed(Text(frame, 48, 6, 33)), "") << text;
-    EXPECT_EQ(Trimmed(script::FrameRow(frame, 7)), "") << text;
-    EXPECT_EQ(RowText(frame, 24), kZeroOrQuit) << text;
+    const Frame& frame = typing.Lines({text.typed}).LastScreen();
+    EXPECT_EQ(typing.Bells(), 1);
+    EXPECT_EQ(At(frame, 20, 6), kWhiteOnMagenta);  // still item 1
+    EXPECT_EQ(Trimmed(Text(frame, 48, 6, 33)), "");
+    EXPECT_EQ(Trimmed(script::FrameRow(frame, 7)), "");
+    EXPECT_EQ(RowText(frame, 24), kZeroOrQuit);
+    EXPECT_EQ(RowText(frame, 25), std::string("Not accepted: ") + text.named +
+                                      ". Type 0 to 99999, up to 5 characters, then Enter.");
   }
+}
+
+// Escape typed fast before a digit reaches the program as Alt with the digit,
+// which means nothing at an entry: it is the Escape key and then the digit, so
+// "123", Esc, "500" in one burst enters 500, never 12300.
+TEST_F(IntakeOutput, AFastEscapeAtAnEntryIsKeptWithTheKeyAfterIt) {
+  keys.TypeAhead({Char('1'), Char('2'), Char('3'),
+                  script::WithCharacter(script::Extended(124), '5'), Char('0'), Char('0'),
+                  script::kEnter});
+  const Frame& sheet = Run();
+  EXPECT_EQ(Value(sheet, 1), "  500");
+  EXPECT_EQ(keys.Bells(), 0);
 }
 
 TEST_F(IntakeOutput, EntriesThatAreAVolume) {
@@ -276,6 +300,8 @@ TEST_F(IntakeOutput, ALongEntryIsNotEchoedBeyondTheFieldAndIsRefused) {
   EXPECT_EQ(RowText(frame, 7), "");
   EXPECT_EQ(RowText(frame, 9), "");
   EXPECT_EQ(RowText(frame, 8), std::string(19, ' ') + "I.V. Fluids              :");
+  EXPECT_EQ(RowText(frame, 25),
+            "Not accepted: 111111. Type 0 to 99999, up to 5 characters, then Enter.");
 }
 
 // The summary for one patient, read at the closing prompt.

@@ -160,6 +160,23 @@ TEST_F(McgKgMinFlowRates, Results) {
         {7, "Person's Weight            :  70.00 Kg or 154.32 pounds"},
         // 0.04 x 70 x 250 / (0.05 x 16.67) = 839.83
         {11, "Flow Rate                  :  840 Microdrops per Minute"}}},
+      // Below 10 microdrops a minute the rate keeps two significant digits:
+      // no slow drip shows as 0.
+      {"0.5 kg, 50 ml, 40 mg, 5: 0.1875 shown as 0.19",
+       'k',
+       "0.5",
+       {"50", "40", "5"},
+       {{11, "Flow Rate                  :  0.19 Microdrops per Minute"}}},
+      {"1 kg, 50 ml, 60 mg, 10: 0.4999 shown as 0.5",
+       'k',
+       "1",
+       {"50", "60", "10"},
+       {{11, "Flow Rate                  :  0.5 Microdrops per Minute"}}},
+      {"3.3 kg, 50 ml, 30 mg, 10: 3.2993 shown as 3.3",
+       'k',
+       "3.3",
+       {"50", "30", "10"},
+       {{11, "Flow Rate                  :  3.3 Microdrops per Minute"}}},
       {"a weight typed with three decimals shows them",
        'k',
        "70.125",
@@ -215,16 +232,33 @@ TEST_F(McgKgMinFlowRates, RefusedEntriesAskAgainOnAClearedScreen) {
        Trimmed(kDosePrompt)},
       {"dose", {"250", "200"}, {{1, Trimmed(kDosePrompt)}}, "Volume of I.V. Solution    :  250 ml"},
   };
-  const char* refused[] = {"0", "-1", "", "  ", "abc", "12abc", "q", "Q", "1e64", "-.5"};
+  const struct {
+    const char* typed;
+    const char* named;  // as the note names it
+  } refused[] = {
+      {"0", "0"},
+      {"-1", "-1"},
+      {"", "nothing typed"},
+      {"  ", "only blanks"},
+      {"abc", "abc"},
+      {"12abc", "12abc"},
+      {"q", "q"},
+      {"Q", "Q"},
+      {"1e64", "1e64"},
+      {"-.5", "-.5"},
+  };
   for (const auto& p : prompts) {
-    for (const char* text : refused) {
-      SCOPED_TRACE(std::string(p.prompt) + " \"" + text + "\"");
+    for (const auto& text : refused) {
+      SCOPED_TRACE(std::string(p.prompt) + " \"" + text.typed + "\"");
       std::vector<std::string> entries = p.before;
-      entries.push_back(text);
+      entries.push_back(text.typed);
       ScriptedConsole again = Choosing("k");
       const Frame& prompt = again.Lines({"70"}).Lines(entries).LastScreen();
       EXPECT_EQ(again.Bells(), 1);
-      ExpectScreen(prompt, p.rows);
+      std::map<int, std::string> rows = p.rows;
+      rows[25] =
+          std::string("Not accepted: ") + text.named + ". Type a number above 0, then Enter.";
+      ExpectScreen(prompt, rows);
 
       entries.push_back("5");
       ScriptedConsole goingOn = Choosing("k");

@@ -202,12 +202,25 @@ TEST_F(StandardFlowRates, VolumeDeterminedResults) {
         {9, "Flow Rate                   :  63 ml/hr"},
         {11, "Number of Drops Per Minute  :  13 gtt/min"}}},
       // A rate to set keeps two significant digits, where no decimals would show
-      // 0; drops are counted whole.
+      // 0, drops a minute as well as ml an hour; on a set of 60 drops a ml
+      // the two are the same figure.
       {"250 ml over 1000 hours",
        {"13", "1000\r", "4"},
        {{3, "Time Span of Infusion       :  1000.00 Hours"},
         {9, "Flow Rate                   :  0.25 ml/hr"},
-        {11, "Number of Drops Per Minute  :  0 gtt/min"}}},
+        {11, "Number of Drops Per Minute  :  0.25 gtt/min"}}},
+      {"500 ml over 9 hours at 10 gtt/ml: 9.26 drops shown as 9.3",
+       {"12", "9\r", "1"},
+       {{9, "Flow Rate                   :  56 ml/hr"},
+        {11, "Number of Drops Per Minute  :  9.3 gtt/min"}}},
+      {"1000 ml over 80 hours at 12 gtt/ml: 2.5 drops, not 3",
+       {"11", "80\r", "5", "12\r"},
+       {{9, "Flow Rate                   :  13 ml/hr"},
+        {11, "Number of Drops Per Minute  :  2.5 gtt/min"}}},
+      {"250 ml over 100 hours at 60 gtt/ml: 2.5 and 2.5",
+       {"13", "100\r", "4"},
+       {{9, "Flow Rate                   :  2.5 ml/hr"},
+        {11, "Number of Drops Per Minute  :  2.5 gtt/min"}}},
       {"a volume and a drop factor of their own",
        {"14", "1234.5\r", "2.5\r", "5", "12.5\r"},
        {{1, "Volume of I.V. Fluid        :  1234.5 milliliters"},
@@ -343,6 +356,13 @@ struct RefusalCase {
   std::string next;      // the screen that follows, by its row 1
 };
 
+// How the bottom row's note names what was refused.
+std::string Named(const std::string& refused) {
+  if (refused.empty()) return "nothing typed";
+  if (refused.find_first_not_of(' ') == std::string::npos) return "only blanks";
+  return refused;
+}
+
 TEST_F(StandardFlowRates, RefusedValuesAskAgainOnAClearedScreen) {
   const RefusalCase cases[] = {
       {"Enter VOLUME of I.V. fluid in ml:",
@@ -352,7 +372,7 @@ TEST_F(StandardFlowRates, RefusedValuesAskAgainOnAClearedScreen) {
        "What is the TIME SPAN of the infusion in hours?"},
       {"What is the TIME SPAN of the infusion in hours?",
        {"11"},
-       {"0", "-2", "abc", "", "   ", "8h", "q", "Q", "-.5"},
+       {"0", "-2", "abc", "", "   ", "8h", "q", "Q", "-.5", "8 hours", "1:30", "1/2"},
        "8",
        "What is the DROP FACTOR (number of drops per ml) for your I.V. set?"},
       {"How many Units of additive are contained in the 500 ml of I.V. fluid?",
@@ -379,7 +399,9 @@ TEST_F(StandardFlowRates, RefusedValuesAskAgainOnAClearedScreen) {
       ScriptedConsole again = Choosing();
       const Frame& prompt = again.Steps(steps).LastScreen();
       EXPECT_EQ(again.Bells(), 1);
-      ExpectScreen(prompt, {{1, c.prompt}});
+      ExpectScreen(prompt, {{1, c.prompt},
+                            {25, "Not accepted: " + Named(refused) +
+                                     ". Type a number above 0, then Enter."}});
       EXPECT_EQ(prompt.cursorRow, 1);
       EXPECT_EQ(prompt.cursorColumn, static_cast<int>(std::string(c.prompt).size()) + 2);
 
@@ -426,8 +448,9 @@ TEST_F(StandardFlowRates, ResultsBeyondTheNumberRangeShowTheOverflowText) {
        {{1, "Volume of I.V. Fluid        :  1000 milliliters"},
         {3, "Total Additive in Infusion  :  1.0 Units"},
         {5, "Amount of Additive Per Hour :  1" + std::string(38, '0') + ".0 Units"},
-        // 1e-38 hours, worked out, with its two significant digits.
-        {7, "Time Span of Infusion       :  0." + std::string(37, '0') + "10 Hours"},
+        // 1e-38 hours, worked out to its two significant digits, the zero that
+        // would end them dropped.
+        {7, "Time Span of Infusion       :  0." + std::string(37, '0') + "1 Hours"},
         {9, "Drop Factor                 :  15 gtt/ml"},
         {11, kBlueRule},
         {13, "Flow Rate                   :  Overflow ml/hr"},

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "scripted_console.h"
+
 namespace {
 
 using console::Key;
@@ -188,8 +190,9 @@ TEST(KeyDecoderTest, DecodesEveryFormOfEveryKeyAlone) {
       {"\xc3"
        "f\xe2\x96"
        "g",
-       {Typed('f'), Typed('g')}},       // characters cut short
-      {"\x1b\xc3\xa9h", {Typed('h')}},  // Alt with é has no code
+       {Typed('f'), Typed('g')}},  // characters cut short
+      // Alt with é has no code: the Escape key, then é.
+      {"\x1b\xc3\xa9h", {kEsc, Typed(130), Typed('h')}},
   });
 }
 
@@ -339,6 +342,88 @@ TEST(KeyDecoderTest, AStringThatNeverEndsWasTyped) {
   }
 }
 
+// ESC and a character together are Alt with the key, and carry the character
+// for a typed line, where they count as the Escape key and that character.
+// Alt that a terminal names in a sequence of its own is no Escape, and
+// carries none.
+TEST(KeyDecoderTest, AltFromEscapeAndACharacterCarriesTheCharacter) {
+  const std::vector<Case> cases = {
+      {"\x1b"
+       "a",
+       {script::WithCharacter(kAltA, 'a')}},
+      {"\x1b"
+       "A",
+       {script::WithCharacter(kAltA, 'A')}},
+      {"\x1b"
+       "5",
+       {script::WithCharacter(Extended(124), '5')}},
+      {"\x1b\x7f", {script::WithCharacter(Extended(14), '\b')}},
+      {"\x1b\r", {script::WithCharacter(Extended(28), '\r')}},
+      {"\x1b ", {script::WithCharacter(Typed(' '), ' ')}},
+      {"\x1b[97;3u", {kAltA}},
+      {"\x1b[27;3;53~", {Extended(124)}},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder decoder;
+    decoder.Feed(c.bytes, 0);
+    EXPECT_EQ(Drain(decoder, 1000), c.keys) << "bytes: " << testing::PrintToString(c.bytes);
+  }
+  // Alt-] begins as a string would, and is Alt-] once its time runs out.
+  KeyDecoder late;
+  EXPECT_EQ(DecodeArrivals(late, {{0, "\x1b]"}}), (Keys{script::WithCharacter(Extended(27), ']')}));
+}
+
+// Whatever arrives within the time a sequence may take holds as that
+// sequence: an ESC alone and then its string's introducer, a mouse report
+// split after its first byte. And a reply of any length that ends is dropped
+// whole, while memory for it stays bounded.
+TEST(KeyDecoderTest, SplitAndLongRepliesAreDroppedWhole) {
+  const std::string base64(300, 'Q');
+  const std::string longer(100000, 'Q');
+  const std::string hex(300, 'A');
+  std::string parameters;
+  for (int i = 0; i < 150; ++i) parameters += "1;";
+  struct LongCase {
+    const char* name;
+    std::vector<std::pair<std::int64_t, std::string>> arrivals;
+    Keys keys;
+  };
+  const std::vector<LongCase> cases = {
+      {"a string whose ESC came 30 ms before it",
+       {{0, "1\x1b"}, {30, "]11;rgb:0000/0000/0000\x07"}, {40, "2"}},
+       {Typed('1'), Typed('2')}},
+      {"a string whose ESC came 90 ms before it",
+       {{0, "1\x1b"}, {90, "P1$r0m\x1b\\2"}},
+       {Typed('1'), Typed('2')}},
+      {"Escape, then ] late, and no string",
+       {{0, "\x1b"}, {60, "]"}, {300, "5"}},
+       {kEsc, Typed(']'), Typed('5')}},
+      {"a mouse report split after its first byte",
+       {{0, "1\x1b[M "}, {50, "!!"}, {60, "2"}},
+       {Typed('1'), Typed('2')}},
+      {"a 300-byte clipboard reply",
+       {{0, "1\x1b]52;c;" + base64 + "\x07" + "2"}},
+       {Typed('1'), Typed('2')}},
+      {"a 100,000-byte clipboard reply",
+       {{0, "1\x1b]52;c;" + longer}, {10, longer + "\x1b\\2"}},
+       {Typed('1'), Typed('2')}},
+      {"a 300-byte capability reply",
+       {{0, "1\x1bP1+r" + hex + "\x1b\\2"}},
+       {Typed('1'), Typed('2')}},
+      {"a control sequence of 300 parameter bytes",
+       {{0, "1\x1b[" + parameters + "m2"}},
+       {Typed('1'), Typed('2')}},
+      // Cut short, a string that ran on past what is kept of it was no typing.
+      {"an endless reply cut short",
+       {{0, "1\x1b]52;c;" + longer}, {500, "2"}},
+       {Typed('1'), Typed('2')}},
+  };
+  for (const LongCase& c : cases) {
+    KeyDecoder decoder;
+    EXPECT_EQ(Describe(DecodeArrivals(decoder, c.arrivals)), Describe(c.keys)) << c.name;
+  }
+}
+
 TEST(KeyDecoderTest, LoneEscapeComesOutWhenItsTimeRunsOut) {
   KeyDecoder decoder;
   decoder.Feed("\x1b", 100);
@@ -407,10 +492,13 @@ TEST(KeyDecoderTest, TimeDecidesBetweenEscapeAltAndSequence) {
        {kAltBracket, Typed('1'), Typed('5'), Typed('~')}},
       {"split UTF-8", {{0, "\xe2"}, {3, "\x96"}, {60, "\x91"}}, {Typed(176)}},
       {"UTF-8 left unfinished", {{0, "\xc3"}, {150, "\xa9z"}}, {Typed('z')}},
-      // A mouse report's bytes come with it; one that comes later is a key.
+      // A mouse report's bytes may come split, as a sequence's may: each within
+      // 100 ms of the one before is the report's; later, the report is gone
+      // and the byte is a key.
       {"split mouse report", {{0, "\x1b[M"}, {10, " !"}, {20, "!q"}}, {Typed('q')}},
+      {"mouse report split by 60 ms", {{0, "\x1b[M "}, {60, "!!2"}}, {Typed('2')}},
       {"mouse report cut short",
-       {{0, "\x1b[M "}, {60, "250"}},
+       {{0, "\x1b[M "}, {150, "250"}},
        {Typed('2'), Typed('5'), Typed('0')}},
       {"unknown sequence, then text", {{0, "\x1b[200~"}, {5, "ok"}}, {Typed('o'), Typed('k')}},
   };

@@ -41,6 +41,12 @@ inline constexpr Key kRight = Extended(console::scan::Right);
 inline constexpr Key kPageDown = Extended(console::scan::PageDown);
 // Alt with a letter: the letter's scan code on a PC keyboard.
 Key Alt(char letter);
+// A key that came as ESC and a character together, as a terminal sends Alt
+// with a key: it carries the character, for a typed line to take after Escape.
+constexpr Key WithCharacter(Key key, char afterEscape) {
+  key.afterEscape = static_cast<std::uint8_t>(afterEscape);
+  return key;
+}
 
 // The keys a user gives the program, and what the program showed, rang and
 // waited for. A test writes the script from the main menu on, then plays it to

@@ -558,7 +558,7 @@ class TerminalEndToEnd : public ::testing::Test {
   void TypeLine(const std::string& text) const {
     if (!text.empty()) {
       const CommandResult result =
-          server_->Run({"send-keys", "-t", std::string(kSession), "-l", text});
+          server_->Run({"send-keys", "-t", std::string(kSession), "-l", "--", text});
       EXPECT_EQ(result.status, 0) << "send-keys -l " << text << ": " << result.errors;
     }
     Press("Enter");
@@ -711,6 +711,59 @@ TEST_F(TerminalEndToEnd, NotesTurnThreePagesAndReturnToTheMenu) {
                  ansi::kWhite, ansi::kNotChecked}});
   Press("Enter");
   ASSERT_TRUE(WaitForMainMenu());
+  EXPECT_EQ(LeaveWithF10(), 0);
+}
+
+// A refused entry of each kind, typed in a real terminal: the bell, and until
+// the next key a note on the bottom row, in yellow, of what was refused and
+// what the prompt takes. The module then goes on as usual, back to the menu.
+TEST_F(TerminalEndToEnd, ARefusedEntryShowsItsNoteUntilTheNextKey) {
+  struct Refusal {
+    std::vector<std::string> reach;  // keys pressed to reach the entry
+    std::string refused;             // typed, then Enter
+    std::string note;
+    std::vector<std::string> leave;  // keys, or "=text" for a line typed, back to the menu
+  };
+  const std::string tally = "Type 0 to 99999, up to 5 characters, then Enter.";
+  const std::string aboveZero = "Type a number above 0, then Enter.";
+  const std::string zeroOrMore = "Type a number of 0 or more, then Enter.";
+  const std::vector<Refusal> refusals = {
+      {{"1"}, "abc", "Not accepted: abc. " + tally, {"=q"}},
+      {{"1"}, "c", "Not accepted: c. " + tally, {"=q"}},
+      {{"3", "1", "1"}, "8 hours", "Not accepted: 8 hours. " + aboveZero, {"=8", "2", "Space"}},
+      {{"5", "3"}, "500 ", "Not accepted: 500 then a blank. " + zeroOrMore, {"=2", "Space", "x"}},
+      {{"4", "k"},
+       "12kg",
+       "Not accepted: 12kg. " + aboveZero,
+       {"=70", "=250", "=200", "=5", "Space"}},
+      {{"6", "f"},
+       "64.5",
+       "Not accepted: 64.5. Type a whole number from 1 to 32767, then Enter.",
+       {"=64", "Space"}},
+      {{"7", "1", "1", "1"}, "-5", "Not accepted: -5. " + zeroOrMore, {"=100", "Space"}},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.refused);
+    const int bells = Bells();
+    for (const std::string& key : r.reach) Press(key);
+    TypeLine(r.refused);
+    const std::optional<Screen> noted = WaitForRow(25, 1, r.note);
+    ASSERT_TRUE(noted.has_value());
+    ExpectStretch(*noted, {1, 25, r.note, ansi::kYellow, ansi::kNotChecked});
+    EXPECT_TRUE(WaitForBells(bells + 1));
+    for (std::size_t i = 0; i < r.leave.size(); ++i) {
+      const std::string& step = r.leave[i];
+      if (step.starts_with('=')) {
+        TypeLine(step.substr(1));
+      } else {
+        Press(step);
+      }
+      if (i == 0) {
+        ASSERT_TRUE(WaitForRow(25, 1, std::string(kColumns, ' ')));
+      }
+    }
+    ASSERT_TRUE(WaitForMainMenu());
+  }
   EXPECT_EQ(LeaveWithF10(), 0);
 }
 

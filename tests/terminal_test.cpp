@@ -594,21 +594,26 @@ void ExpectTakenBackAsItWas(ProgramInTerminal& program, const ScreenModel& befor
   }
 }
 
+// SIGTSTP, and SIGTTIN and SIGTTOU sent by kill: each gives the terminal back
+// before the program stops, and the program takes it again and repaints its
+// whole screen when it continues.
 TEST(Terminal, StopAndContinueGiveTheTerminalBackAndTakeItAgain) {
-  for (const Waiting waiting : {Waiting::ForAKey, Waiting::InALineInput}) {
-    SCOPED_TRACE(NameOf(waiting));
-    ProgramInTerminal program({.asJob = true});
-    GoTo(program, waiting);
-    const ScreenModel before = program.Screen();
-    const Settings raw = program.SettingsNow();
-    kill(program.Pid(), SIGTSTP);
-    ASSERT_TRUE(program.Stopped(3000));
-    ExpectLeftCleanly(program);
+  for (const int stop : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+    for (const Waiting waiting : {Waiting::ForAKey, Waiting::InALineInput}) {
+      SCOPED_TRACE(std::string(NameOf(waiting)) + ", signal " + std::to_string(stop));
+      ProgramInTerminal program({.asJob = true});
+      GoTo(program, waiting);
+      const ScreenModel before = program.Screen();
+      const Settings raw = program.SettingsNow();
+      kill(program.Pid(), stop);
+      ASSERT_TRUE(program.Stopped(3000));
+      ExpectLeftCleanly(program);
 
-    const std::size_t mark = program.Output().size();
-    kill(program.Pid(), SIGCONT);
-    EXPECT_TRUE(program.ReadUntil("\x1b[?1049h", mark));
-    ExpectTakenBackAsItWas(program, before, raw, waiting);
+      const std::size_t mark = program.Output().size();
+      kill(program.Pid(), SIGCONT);
+      EXPECT_TRUE(program.ReadUntil("\x1b[?1049h", mark));
+      ExpectTakenBackAsItWas(program, before, raw, waiting);
+    }
   }
 }
 
@@ -1167,7 +1172,9 @@ TEST(Terminal, KeysTypedWhileBusyNeverReachTheShell) {
 
 // Alt-] at a typed entry, then the digits at 60 ms a key, and a reply the
 // program never asked for (a setting's report, DECRQSS) just before the
-// digits: the entry takes exactly the digits, as when they are typed alone.
+// digits: the entry takes exactly what was typed, as when it is typed alone.
+// Alt means nothing in a typed line, so Alt-] there is the Escape key and ]
+// (an entry then refused, with its note), and the reply is dropped whole.
 TEST(Terminal, NoTypedKeyIsLostToAStringThatWasNeverSent) {
   const auto atTheTallysFirstEntry = [](ProgramInTerminal& program) {
     FirstPaint(program);
@@ -1182,20 +1189,83 @@ TEST(Terminal, NoTypedKeyIsLostToAStringThatWasNeverSent) {
       program.Send(std::string_view(&key, 1));
     }
   };
-  ProgramInTerminal typedAlone;
-  atTheTallysFirstEntry(typedAlone);
-  typedAlone.Send("250\r");
-  ASSERT_TRUE(typedAlone.WaitUntilWaiting());
-  typedAlone.ReadUntilQuiet();
-  for (const std::string_view before : {"\x1b]", "\x1b^", "\x1b_", "\x1bP1$r0m\x1b\\"}) {
-    SCOPED_TRACE(testing::PrintToString(std::string(before)));
+  const struct {
+    std::string_view before;
+    std::string_view asTyped;  // what the entry takes
+  } cases[] = {
+      {"\x1b]", "]250\r"},
+      {"\x1b^", "^250\r"},
+      {"\x1b_", "_250\r"},
+      {"\x1bP1$r0m\x1b\\", "250\r"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.before)));
+    ProgramInTerminal typedAlone;
+    atTheTallysFirstEntry(typedAlone);
+    typedAlone.Send(c.asTyped);
+    ASSERT_TRUE(typedAlone.WaitUntilWaiting());
+    typedAlone.ReadUntilQuiet();
+
     ProgramInTerminal program;
     atTheTallysFirstEntry(program);
-    program.Send(before);
+    program.Send(c.before);
     typeSlowly(program, "250\r");
     ASSERT_TRUE(program.WaitUntilWaiting());
     program.ReadUntilQuiet();
     EXPECT_TRUE(program.Screen().LooksLike(typedAlone.Screen())) << program.Screen().Dump();
+  }
+}
+
+// Keys typed at an entry around bytes that come split or long, or an Escape
+// typed fast: each row types 1 before (or a digit that an Escape then takes
+// back) and 2 after, at the pounds of the conversions, and the entry must
+// take exactly 12, as when it is typed alone. The waits are within the 100 ms
+// a sequence's byte may take, and beyond the 25 ms of Alt with a key.
+TEST(Terminal, AnEntryTakesExactlyTheKeysTypedAroundSplitAndLongSequences) {
+  std::string parameters;
+  for (int i = 0; i < 150; ++i) parameters += "1;";
+  struct Arrival {
+    int afterMs;  // since the bytes before
+    std::string bytes;
+  };
+  struct TimedCase {
+    const char* name;
+    std::vector<Arrival> arrivals;
+  };
+  const std::vector<TimedCase> cases = {
+      {"a mouse report split after its first byte", {{0, "1\x1b[M "}, {50, "!!2"}}},
+      {"a reply whose ESC came alone", {{0, "1\x1b"}, {50, "]11;rgb:0000/0000/0000\a2"}}},
+      {"a 300-byte clipboard reply", {{0, "1\x1b]52;c;" + std::string(300, 'Q') + "\a2"}}},
+      {"a 300-byte capability reply", {{0, "1\x1bP1+r" + std::string(300, 'A') + "\x1b\\2"}}},
+      {"a control sequence of 300 parameter bytes", {{0, "1\x1b[" + parameters + "m2"}}},
+      {"Escape typed fast, then the figure",
+       {{0,
+         "9\x1b"
+         "12"}}},
+  };
+  // Each case on its own, so that one that fails does not hide the rest.
+  const auto takesTwelve = [](const TimedCase& c) {
+    ProgramInTerminal program;
+    FirstPaint(program);
+    std::size_t mark = program.Output().size();
+    program.Send("53");
+    ASSERT_TRUE(program.ReadUntil("Enter Number of Pounds", mark));
+    ASSERT_TRUE(program.WaitUntilWaiting());
+    for (const Arrival& arrival : c.arrivals) {
+      if (arrival.afterMs > 0) poll(nullptr, 0, arrival.afterMs);  // the gap between two reads
+      program.Send(arrival.bytes);
+    }
+    mark = program.Output().size();
+    program.Send("\r");
+    ASSERT_TRUE(program.ReadUntil("Pounds =", mark)) << program.Screen().Dump();
+    program.ReadUntilQuiet();
+    std::string result = program.Screen().RowText(1);
+    result.erase(result.find_last_not_of(' ') + 1);
+    EXPECT_EQ(result, "12.00 Pounds = 5.44 Kilograms") << program.Screen().Dump();
+  };
+  for (const TimedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    takesTwelve(c);
   }
 }
 

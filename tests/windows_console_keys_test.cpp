@@ -13,6 +13,7 @@ namespace {
 using console::Key;
 using script::Char;
 using script::Extended;
+using script::WithCharacter;
 using windows_console::KeyEvent;
 using windows_console::KeyTranslator;
 namespace control = windows_console::control;
@@ -75,13 +76,15 @@ TEST(WindowsConsoleKeys, EachEventGivesTheKeyTheTerminalGives) {
       {"Insert", Down(0x2D), {Extended(scan::Insert)}},
       {"Delete", Down(0x2E), {Extended(scan::Delete)}},
       {"keypad middle key", Down(0x0C), {Extended(76)}},
-      {"Alt-x", Down('X', u'x', kAlt), {script::Alt('x')}},
-      {"Alt-X", Down('X', u'X', kAlt | kShift), {script::Alt('x')}},
-      {"Alt-a without a character", Down('A', 0, kAlt), {script::Alt('a')}},
-      {"Ctrl-Alt-a", Down('A', 0, kCtrl | kAlt), {script::Alt('a')}},
-      {"Alt-1", Down('1', u'1', kAlt), {Extended(120)}},
-      {"Alt-Enter", Down(0x0D, u'\r', kAlt), {Extended(28)}},
-      {"Alt-Backspace", Down(0x08, u'\b', kAlt), {Extended(14)}},
+      // Alt with a key comes as a terminal sends it, ESC and the character, so
+      // it carries the character a typed line takes after an Escape.
+      {"Alt-x", Down('X', u'x', kAlt), {WithCharacter(script::Alt('x'), 'x')}},
+      {"Alt-X", Down('X', u'X', kAlt | kShift), {WithCharacter(script::Alt('x'), 'X')}},
+      {"Alt-a without a character", Down('A', 0, kAlt), {WithCharacter(script::Alt('a'), 'a')}},
+      {"Ctrl-Alt-a", Down('A', 0, kCtrl | kAlt), {WithCharacter(script::Alt('a'), '\x01')}},
+      {"Alt-1", Down('1', u'1', kAlt), {WithCharacter(Extended(120), '1')}},
+      {"Alt-Enter", Down(0x0D, u'\r', kAlt), {WithCharacter(Extended(28), '\r')}},
+      {"Alt-Backspace", Down(0x08, u'\b', kAlt), {WithCharacter(Extended(14), '\b')}},
       // As a terminal sends it (ESC ESC), Alt-Esc is Escape twice.
       {"Alt-Esc", Down(0x1B, 0, kAlt), {script::kEscape, script::kEscape}},
       {"Ctrl-A", Down('A', u'\x01', kCtrl), {Char('\x01')}},

@@ -799,6 +799,14 @@ async function checkTypingSaid(browser) {
   if (!refused.startsWith('Not accepted.') || refused.split('Not accepted.').length !== 2) {
     fail(at, `after a refused paste the live region said ${JSON.stringify(refused)}`);
   }
+  // An entry the program refuses: its note, said first and once.
+  await playStep(page, 'q\r');
+  for (const step of ['3', '1', '1', '8 hours\r']) await playStep(page, step);
+  const note = 'Not accepted: 8 hours. Type a number above 0, then Enter.';
+  const noted = (await spoken()).split('\n');
+  if (noted[0] !== note || noted.filter(line => line.includes('Not accepted')).length !== 1) {
+    fail(at, `after a refused entry the live region said ${JSON.stringify(noted)}`);
+  }
   await page.close();
 }
 

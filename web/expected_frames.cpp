@@ -47,6 +47,17 @@ const std::vector<KeyScript> kScripts = {
     {"desirable body weight", {"6", "<Right>", "f", "64\r", " "}},
     {"enteral feeding with a refused key", {"7", "9", "1", "2", "1", "100\r", " "}},
     {"notes", {"8", "\r", "<Esc>", "z"}},
+    // A refusal at each kind of typed entry, each with its note on the bottom
+    // row until the next key.
+    {"refused entries with their notes",
+     {"1", "abc\r", "c\r",    "100\r",     "q\r",                              // the tally's field
+      "3", "1",     "1",      "8 hours\r", "8\r",   "2",     " ",              // an entry line
+      "5", "3",     "5mg\r",  "2\r",       " ",                                // a conversion's
+      "5", "2",     "0\r",    "150\r",     " ",                                // a denominator
+      "9", "7\r",   "16\r",   "8\r",       " ",     "x",                       // ounces, in place
+      "4", "k",     "12kg\r", "70\r",      "250\r", "200\r", "5\r", " ",       // a weight
+      "2", "4",     "k",      "70\r",      "30\r",  "2.5\r", "3\r", " ", "x",  // doses
+      "7", "1",     "1",      "1",         "-5\r",  "100\r", " "}},  // a feeding's, with the tone
     {"line editing keys",
      {"5", "4", "12", "<Backspace>", "<Esc>", "7", "<Ctrl+A>", "9", "0", "<Ctrl+S>", "5",
       "<Ctrl+C>", "\r", " ", "9", "7\r", "<Ctrl+F>", "\r", " "}},

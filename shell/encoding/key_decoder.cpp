@@ -18,10 +18,13 @@ namespace scan = console::scan;
 constexpr unsigned char kEscape = 0x1B;
 constexpr unsigned char kBell = 0x07;
 
-// No sequence or string a terminal sends unasked is this long (a long reply
-// to device attributes has some 40 bytes); one that grows longer is kept no
-// further but taken for typed keys.
-constexpr std::size_t kLongestPending = 256;
+// A sequence or string that a terminal sends unasked may be long (a reply
+// with the clipboard's contents, OSC 52, or with a capability's, XTGETTCAP),
+// and is dropped whole once it ends, whatever its length. Only its first
+// bytes are kept meanwhile, in case it breaks off and was typed after all;
+// one that runs on past them and then breaks off is dropped too: it was no
+// typing, as no one types thousands of keys each within 100 ms of the last.
+constexpr std::size_t kKeptPending = 4096;
 
 constexpr Key Extended(std::uint8_t scanCode) { return Key{0, scanCode}; }
 constexpr Key Character(unsigned char code) { return Key{code, 0}; }
@@ -287,7 +290,7 @@ std::optional<Modifiers> LetterKeyModifiers(const Parameters& numbers) {
 // Alt with a key of the US keyboard. Terminals send it as ESC and the key's
 // character; Ctrl-Alt with a letter comes as ESC and the control character,
 // which the PC keyboard reports as Alt with the letter.
-std::optional<Key> AltKey(unsigned char byte) {
+std::optional<Key> PlainAltKey(unsigned char byte) {
   switch (byte) {
     case '\r':
     case '\n': return Extended(kAltEnter);
@@ -295,10 +298,10 @@ std::optional<Key> AltKey(unsigned char byte) {
     case 0x08: return Extended(kAltBackspace);
     case '\t': return Extended(kAltTab);
     case ' ': return Character(' ');  // the PC keyboard gives Alt-Space as a space
-    case 0x1C: return AltKey('\\');
-    case 0x1D: return AltKey(']');
-    case 0x1E: return AltKey('^');
-    case 0x1F: return AltKey('_');
+    case 0x1C: return PlainAltKey('\\');
+    case 0x1D: return PlainAltKey(']');
+    case 0x1E: return PlainAltKey('^');
+    case 0x1F: return PlainAltKey('_');
     default: break;
   }
   if (byte >= 'a' && byte <= 'z') return Extended(kLetterScanCodes[byte - 'a']);
@@ -311,6 +314,21 @@ std::optional<Key> AltKey(unsigned char byte) {
     if (entry.character == byte) return Extended(entry.scanCode);
   }
   return std::nullopt;
+}
+
+// The character a byte types on its own, as StartKey reads it.
+unsigned char CharacterAlone(unsigned char byte) {
+  if (byte == 0x7F) return 8;
+  if (byte == '\n') return '\r';
+  return byte;
+}
+
+// Alt with a key, as ESC and the byte within the Alt window give it; it
+// carries the byte's character, which a typed line takes after an Escape.
+std::optional<Key> AltKey(unsigned char byte) {
+  std::optional<Key> key = PlainAltKey(byte);
+  if (key) key->afterEscape = CharacterAlone(byte);
+  return key;
 }
 
 // A key given as its character and modifiers: xterm's modifyOtherKeys form
@@ -329,7 +347,8 @@ std::optional<Key> OtherKey(int code, Modifiers held) {
     default: break;
   }
   if (code < 0x20 || code == 0x7F) return std::nullopt;
-  if (held.alt) return code < 0x80 ? AltKey(static_cast<unsigned char>(code)) : std::nullopt;
+  // Alt named as such, not a fast Escape: it carries no character to type.
+  if (held.alt) return code < 0x80 ? PlainAltKey(static_cast<unsigned char>(code)) : std::nullopt;
   if (held.ctrl) {
     // Ctrl with a letter or with @ [ \ ] ^ _ is a control character, Ctrl-@
     // the PC keyboard's Ctrl-2; Ctrl has nothing to give with other keys.
@@ -351,13 +370,9 @@ void KeyDecoder::Feed(std::string_view bytes, std::int64_t nowMs) {
   if (bytes.empty()) return;
   // What was waiting ran out of time before these bytes came: it stands alone.
   SettleIfDue(nowMs);
-  gap_ = nowMs - lastArrival_;
   lastArrival_ = nowMs;
   now_ = nowMs;
-  for (char byte : bytes) {
-    Step(static_cast<unsigned char>(byte));
-    gap_ = 0;
-  }
+  for (char byte : bytes) Step(static_cast<unsigned char>(byte));
 }
 
 std::optional<console::Key> KeyDecoder::Next(std::int64_t nowMs) {
@@ -400,7 +415,9 @@ void KeyDecoder::Settle() {
   const bool altPrefix = altPrefix_;
   const bool late = introducerLate_;
   const bool endsInEscape = stringEscape_;
+  const bool overlong = overlong_;
   Reset();
+  if (overlong) return;
   switch (state) {
     case State::Escape:
       if (altPrefix) Emit(Character(kEscape));
@@ -430,6 +447,7 @@ void KeyDecoder::Reset() {
   altPrefix_ = false;
   introducerLate_ = false;
   stringEscape_ = false;
+  overlong_ = false;
 }
 
 // ESC and an introducer that no sequence followed: the Escape key and then the
@@ -469,13 +487,9 @@ void KeyDecoder::Step(unsigned char byte) {
     case State::SingleShift: InSingleShift(byte); return;
 
     case State::MouseReport:
-      if (gap_ >= kAltKeyWindowMs) {
-        // Too late to be part of the report: a key of its own.
-        Reset();
-        Step(byte);
-      } else if (--mouseBytesLeft_ <= 0) {
-        Reset();
-      }
+      // The report's bytes may come split, as any sequence's may; a byte that
+      // comes too late has found the report settled, and is a key of its own.
+      if (--mouseBytesLeft_ <= 0) Reset();
       return;
 
     case State::String: InString(byte); return;
@@ -504,18 +518,22 @@ void KeyDecoder::AfterEscape(unsigned char byte) {
   }
   if (altPrefix_) Emit(Character(kEscape));
   Reset();
-  if (!soon) {
-    // Too late to go with the ESC: the Escape key, then a key of its own.
-    Emit(Character(kEscape));
-    StartKey(byte);
-  } else if (byte == ']' || byte == '^' || byte == '_' || byte == 'P') {
+  if (byte == ']' || byte == '^' || byte == '_' || byte == 'P') {
     // Operating system command, privacy message, application program command,
     // device control string: what a terminal may send in reply, or Alt with
-    // the key, which only the string's end in time tells apart.
+    // the key, or the Escape key and then the key, which only the string's end
+    // in time tells apart. An ESC that came alone waits for its introducer as
+    // long as any byte of a sequence may.
     state_ = State::String;
     introducer_ = byte;
-  } else if (auto key = AltKey(byte)) {
+    introducerLate_ = !soon;
+  } else if (const std::optional<Key> key = soon ? AltKey(byte) : std::nullopt) {
     Emit(*key);
+  } else {
+    // Too late to go with the ESC, or a byte Alt has no code with (NUL, a
+    // character beyond ASCII): the Escape key, then a key of its own.
+    Emit(Character(kEscape));
+    StartKey(byte);
   }
 }
 
@@ -547,7 +565,7 @@ void KeyDecoder::InControlSequence(unsigned char byte) {
     // rxvt ends Shift with an editing key in '$' where others use '~'.
     EndOfControlSequence(byte);
   } else if (IsParameterByte(byte)) {
-    KeepParameter(byte);
+    Keep(byte);
   } else if (IsFinalByte(byte)) {
     EndOfControlSequence(byte);
   } else {
@@ -561,7 +579,7 @@ void KeyDecoder::InControlSequence(unsigned char byte) {
 
 void KeyDecoder::InSingleShift(unsigned char byte) {
   if (IsParameterByte(byte)) {
-    KeepParameter(byte);
+    Keep(byte);
   } else if (IsFinalByte(byte)) {
     EndOfSingleShift(byte);
   } else {
@@ -570,18 +588,17 @@ void KeyDecoder::InSingleShift(unsigned char byte) {
   }
 }
 
-void KeyDecoder::KeepParameter(unsigned char byte) {
-  if (pending_.size() >= kLongestPending) {
-    Settle();
-    Step(byte);
-    return;
+void KeyDecoder::Keep(unsigned char byte) {
+  if (pending_.size() < kKeptPending) {
+    pending_.push_back(static_cast<char>(byte));
+  } else {
+    overlong_ = true;
   }
-  pending_.push_back(static_cast<char>(byte));
 }
 
 // A string ends with BEL or ESC \ and holds no other control byte; it is
-// dropped whole once it ends. A control byte, ESC with anything else, or too
-// long a string shows that none was sent: its bytes were typed.
+// dropped whole once it ends, however long. A control byte or ESC with
+// anything else shows that none was sent: its bytes were typed.
 void KeyDecoder::InString(unsigned char byte) {
   if (stringEscape_) {
     if (byte == '\\') {
@@ -596,7 +613,7 @@ void KeyDecoder::InString(unsigned char byte) {
     Reset();
     return;
   }
-  if ((byte < 0x20 && byte != kEscape) || pending_.size() >= kLongestPending) {
+  if (byte < 0x20 && byte != kEscape) {
     Settle();
     Step(byte);
     return;
@@ -605,13 +622,16 @@ void KeyDecoder::InString(unsigned char byte) {
     stringEscape_ = true;
     stringEscapeAt_ = now_;
   }
-  pending_.push_back(static_cast<char>(byte));
+  Keep(byte);
 }
 
 void KeyDecoder::EndOfControlSequence(unsigned char final) {
+  const bool overlong = overlong_;
   const std::optional<Parameters> numbers = NumbersOf(pending_);
   const Modifiers prefix = altPrefix_ ? kAlt : Modifiers{};
   Reset();
+  // Far more parameters than any key has: a reply, dropped whole.
+  if (overlong) return;
   // Replies to queries (ESC [ ? ...) and sequences with intermediate bytes are
   // no keys; neither are numbers that name none.
   if (!numbers) return;
@@ -676,9 +696,11 @@ void KeyDecoder::EndOfControlSequence(unsigned char final) {
 }
 
 void KeyDecoder::EndOfSingleShift(unsigned char final) {
+  const bool overlong = overlong_;
   const std::optional<Parameters> numbers = NumbersOf(pending_);
   const Modifiers prefix = altPrefix_ ? kAlt : Modifiers{};
   Reset();
+  if (overlong) return;
   if (!numbers) return;
   const std::optional<Modifiers> held = LetterKeyModifiers(*numbers);
   if (!held) return;

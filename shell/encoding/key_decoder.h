@@ -18,10 +18,15 @@
 // and its introducer are the Escape key or Alt with that key, and the bytes
 // after them are typed keys. The same goes for a string (ESC ], ESC ^, ESC _,
 // ESC P): it is a reply to drop whole only when its terminator (BEL or ESC \)
-// ends it in time, each byte within kSequenceTimeoutMs of the one before.
-// Otherwise ESC ] is Alt-], and what follows it is typed. An old-style mouse
-// report's three bytes come with it: one that comes kAltKeyWindowMs or more
-// after the byte before is a key of its own.
+// ends it in time, each byte within kSequenceTimeoutMs of the one before, the
+// introducer after its ESC too. Otherwise ESC ] is Alt-] (or the Escape key
+// and ], when the ] came late), and what follows it is typed. An old-style
+// mouse report's three bytes are held as long as a sequence's are. A
+// sequence or string is dropped whole once it ends, however long; memory for
+// it stays bounded.
+//
+// Alt with a key from ESC and a character carries that character (see
+// console::Key), so that a typed line can take it as Escape and the character.
 #pragma once
 
 #include <cstdint>
@@ -75,7 +80,7 @@ class KeyDecoder {
   void InString(unsigned char byte);
   void IntroducerTyped(unsigned char introducer, bool altPrefix, bool late);
   void ContinueUtf8(unsigned char byte);
-  void KeepParameter(unsigned char byte);
+  void Keep(unsigned char byte);
   void SettleIfDue(std::int64_t nowMs);
   void Settle();
   void Reset();
@@ -86,7 +91,6 @@ class KeyDecoder {
   unsigned char introducer_ = 0;  // the '[', 'O', ']', '^', '_' or 'P' after its ESC
   std::int64_t now_ = 0;          // when the bytes being stepped through arrived
   std::int64_t lastArrival_ = 0;  // when the last bytes arrived
-  std::int64_t gap_ = 0;          // how long before the byte being stepped through it came
   std::int64_t escapeAt_ = 0;     // when the ESC being decided on arrived
   // ESC ESC within the Alt window: the first is Alt for a key sequence that
   // follows (as rxvt and PuTTY send Alt with a function key), or else the
@@ -97,6 +101,8 @@ class KeyDecoder {
   bool introducerLate_ = false;
   // Inside a string, an ESC that may be the start of its terminator.
   bool stringEscape_ = false;
+  // The sequence or string ran on past the bytes kept of it: dropped whole.
+  bool overlong_ = false;
   std::int64_t stringEscapeAt_ = 0;
   int mouseBytesLeft_ = 0;
   std::deque<console::Key> ready_;

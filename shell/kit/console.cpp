@@ -12,6 +12,11 @@ constexpr std::uint8_t kBell = 7;
 constexpr std::uint8_t kBackspace = 8;
 constexpr std::uint8_t kLineFeed = 10;
 constexpr std::uint8_t kCarriageReturn = 13;
+constexpr std::uint8_t kCtrlA = 1;
+constexpr std::uint8_t kCtrlD = 4;
+constexpr std::uint8_t kCtrlF = 6;
+constexpr std::uint8_t kCtrlS = 19;
+constexpr std::uint8_t kEscape = 27;
 
 Device* device = nullptr;
 Frame screen;
@@ -31,6 +36,13 @@ struct Offered {
 };
 std::vector<Offered> offered;
 std::vector<KeyOffer> offers;
+// The row that a text shows on until the next key press, and its cells as
+// they were before.
+struct RowUntilNextKey {
+  int row = 0;
+  std::array<Cell, kColumns> cells{};
+};
+std::optional<RowUntilNextKey> rowUntilNextKey;
 // Kept across Attach, so a count taken on one device never matches on the next.
 unsigned long keyWaits = 0;
 
@@ -79,6 +91,14 @@ void Put(std::uint8_t character) {
   }
 }
 
+void PutBackRowUntilNextKey() {
+  if (!rowUntilNextKey) return;
+  for (int column = 1; column <= kColumns; ++column) {
+    screen.At(column, rowUntilNextKey->row) = rowUntilNextKey->cells[column - 1];
+  }
+  rowUntilNextKey.reset();
+}
+
 // The next key press, waiting for one when none is ready. Before a wait the
 // screen is sent out, so the user sees everything drawn; keys typed ahead are
 // taken without one.
@@ -91,6 +111,7 @@ Key NextKeyPress() {
   }
   const Key key = *readAhead;
   readAhead.reset();
+  PutBackRowUntilNextKey();
   return key;
 }
 
@@ -132,6 +153,7 @@ void Attach(Device& newDevice) {
   lineBeingTyped = nullptr;
   offered.clear();
   offers.clear();
+  rowUntilNextKey.reset();
 }
 
 void Flush() {
@@ -144,6 +166,7 @@ const Frame& Screen() { return screen; }
 
 void ClearScreen() {
   offered.clear();
+  rowUntilNextKey.reset();
   screen.cells.fill(Blank());
   screen.cursorColumn = 1;
   screen.cursorRow = 1;
@@ -176,6 +199,24 @@ void SetBackground(int colour) {
 void DimForeground() { attribute = static_cast<Attribute>(attribute & ~0x08); }
 void BrightenForeground() { attribute = static_cast<Attribute>(attribute | 0x08); }
 Attribute CurrentAttribute() { return attribute; }
+
+void ShowUntilNextKey(int row, std::string_view text, Attribute noteAttribute) {
+  if (row < 1 || row > kRows) return;
+  if (!rowUntilNextKey || rowUntilNextKey->row != row) {
+    PutBackRowUntilNextKey();
+    RowUntilNextKey saved{row, {}};
+    for (int column = 1; column <= kColumns; ++column) {
+      saved.cells[column - 1] = screen.At(column, row);
+    }
+    rowUntilNextKey = saved;
+  }
+  for (int column = 1; column <= kColumns; ++column) {
+    const auto index = static_cast<std::size_t>(column - 1);
+    screen.At(column, row) = index < text.size()
+                                 ? Cell{static_cast<std::uint8_t>(text[index]), noteAttribute}
+                                 : rowUntilNextKey->cells[index];
+  }
+}
 
 void WriteText(std::string_view text, int width) {
   PutSpaces(width - static_cast<int>(text.size()));
@@ -224,6 +265,32 @@ void RecallFromPreviousLine(std::string& line, std::size_t limit, std::size_t co
   }
 }
 
+// One key of a typed line; true when it ends the line.
+bool EditLine(std::string& line, std::size_t limit, Key key) {
+  switch (key.code) {
+    case 0: break;  // extended keys have no meaning in a line, and their scan code goes too
+    case kCarriageReturn:
+      EndLine();
+      previousLine = line;
+      return true;
+    case kBackspace:
+    case kCtrlS:
+      if (!line.empty()) RemoveLastCharacter(line);
+      break;
+    case kEscape:
+    case kCtrlA:
+      while (!line.empty()) RemoveLastCharacter(line);
+      break;
+    case kCtrlD: RecallFromPreviousLine(line, limit, 1); break;
+    case kCtrlF: RecallFromPreviousLine(line, limit, kLineLimit); break;
+    default:
+      if (key.code >= 32)
+        EchoAndKeep(line, limit, key.code);  // other control characters are ignored
+      break;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool KeyWaiting() { return pendingScanCode.has_value() || KeyPressReady(); }
@@ -247,7 +314,6 @@ void DiscardWaitingKeys() {
 
 std::string ReadTypedLine(std::size_t limit) {
   limit = std::min(limit, kLineLimit);
-  constexpr std::uint8_t kCtrlA = 1, kCtrlD = 4, kCtrlF = 6, kCtrlS = 19, kEscape = 27;
   pendingScanCode.reset();  // a code left by an extended key is not part of the line
   std::string line;
   // The line is on show only while it is being read, however the reading ends.
@@ -262,26 +328,13 @@ std::string ReadTypedLine(std::size_t limit) {
   } showing(line, limit);
   for (;;) {
     const Key key = NextKeyPress();
-    switch (key.code) {
-      case 0: break;  // extended keys have no meaning in a line, and their scan code goes too
-      case kCarriageReturn:
-        EndLine();
-        previousLine = line;
-        return line;
-      case kBackspace:
-      case kCtrlS:
-        if (!line.empty()) RemoveLastCharacter(line);
-        break;
-      case kEscape:
-      case kCtrlA:
-        while (!line.empty()) RemoveLastCharacter(line);
-        break;
-      case kCtrlD: RecallFromPreviousLine(line, limit, 1); break;
-      case kCtrlF: RecallFromPreviousLine(line, limit, kLineLimit); break;
-      default:
-        if (key.code >= 32)
-          EchoAndKeep(line, limit, key.code);  // other control characters are ignored
-        break;
+    // Escape typed fast before a character arrives as Alt with it, which
+    // means nothing in a line: both keys count.
+    if (key.afterEscape != 0) {
+      EditLine(line, limit, Key{kEscape, 0});
+      if (EditLine(line, limit, Key{key.afterEscape, 0})) return line;
+    } else if (EditLine(line, limit, key)) {
+      return line;
     }
   }
 }

@@ -57,9 +57,17 @@ struct Frame {
 
 // One key press as the keyboard gives it: a character code, or, when `code`
 // is 0, an extended key (function or cursor key, Alt with a key) and its scan code.
+//
+// A terminal sends Alt with a key as Escape and the key's character together,
+// which is also what Escape pressed quickly before a key looks like. Such a key
+// carries that character in `afterEscape` (as the character alone would be
+// read: Backspace as 8, Enter as 13), so that where Alt means nothing, in a
+// typed line, it counts as the Escape key and then the character, and no key
+// typed is lost.
 struct Key {
   std::uint8_t code = 0;
   std::uint8_t scan = 0;
+  std::uint8_t afterEscape = 0;
   friend bool operator==(const Key&, const Key&) = default;
 };
 
@@ -123,6 +131,12 @@ void SetBackground(int colour);
 void DimForeground();
 void BrightenForeground();
 Attribute CurrentAttribute();
+
+// Shows a text on a row from column 1 until the next key press, when the row
+// comes back as it was; a cleared screen ends it too. Nothing scrolls, and the
+// cursor and the attribute in force stay as they were: the note a refusal
+// leaves on the bottom row while the prompt waits again.
+void ShowUntilNextKey(int row, std::string_view text, Attribute attribute);
 
 void WriteText(std::string_view text, int width = 0);
 void WriteText(char character, int width = 0);

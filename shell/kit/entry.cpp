@@ -47,13 +47,19 @@ std::string ReadEntry(std::size_t maximum) {
   return line;
 }
 
-void ReadNumberEntry() {
-  entryText = ReadEntry(kNumberEntryLength);
+namespace {
+// A typed line as an entry line keeps it: its first 20 characters, with a
+// "0" put before a leading ".".
+void KeepAsNumberEntry(std::string_view line) {
+  entryText = line.substr(0, std::min(line.size(), kNumberEntryLength));
   if (!entryText.empty() && entryText.front() == '.') {
     entryText.insert(entryText.begin(), '0');
     entryText.resize(std::min(entryText.size(), kNumberEntryLength));
   }
 }
+}  // namespace
+
+void ReadNumberEntry() { KeepAsNumberEntry(console::ReadTypedLine()); }
 
 const std::string& EntryText() { return entryText; }
 
@@ -81,18 +87,6 @@ void Refuse(Signal signal) {
   }
 }
 
-namespace bound {
-bool Any(Real) { return true; }
-bool AboveZero(Real value) { return value > 0; }
-bool ZeroOrMore(Real value) { return value >= 0; }
-bool ZeroOrMoreBelowSixteen(Real value) { return value >= 0 && value < 16; }
-bool WholeZeroOrMore(Real value) { return value >= 0 && value == WholePart(value); }
-bool WholeFromOne(Real value) {
-  return value >= 1 && value == WholePart(value) &&
-         numbers::FitsInSixteenBits(static_cast<long>(value));
-}
-}  // namespace bound
-
 namespace {
 
 // What one reading of a prompt gave: the value, the text it came from, and
@@ -100,20 +94,26 @@ namespace {
 struct Reading {
   Answer answer;
   bool readable = true;
+  std::string typed;  // what was typed, for the note if it is refused
 };
+
+// An entry line: the line typed, kept as ReadNumberEntry keeps it.
+void ReadEntryLine(Reading& reading) {
+  reading.typed = console::ReadTypedLine();
+  KeepAsNumberEntry(reading.typed);
+  reading.answer.text = entryText;
+}
 
 Reading ReadWith(Reader reader) {
   Reading reading;
   Answer& answer = reading.answer;
   switch (reader) {
     case Reader::kEntryLine:
-      ReadNumberEntry();
-      answer.text = EntryText();
+      ReadEntryLine(reading);
       answer.value = ParseReal(answer.text).value;
       break;
     case Reader::kEntryLineExact: {
-      ReadNumberEntry();
-      answer.text = EntryText();
+      ReadEntryLine(reading);
       const ParsedReal parsed = ParseReal(answer.text);
       answer.value = parsed.value;
       // Where 0 is a value like any other, a text that is not a number (1/150,
@@ -122,18 +122,19 @@ Reading ReadWith(Reader reader) {
       break;
     }
     case Reader::kEntryLineWhole:
-      ReadNumberEntry();
-      answer.text = EntryText();
+      ReadEntryLine(reading);
       answer.value = static_cast<Real>(ParseInteger(answer.text).value);
       break;
     case Reader::kDirectReal: {
-      const ParsedReal parsed = ReadReal();
+      reading.typed = ReadRun(kRealRunLength);
+      const ParsedReal parsed = ParseReal(reading.typed);
       answer.value = parsed.value;
       reading.readable = parsed.isNumber;
       break;
     }
     case Reader::kDirectInteger: {
-      const ParsedInteger parsed = ReadInteger();
+      reading.typed = ReadRun(kIntegerRunLength);
+      const ParsedInteger parsed = ParseInteger(reading.typed);
       answer.value = static_cast<Real>(parsed.value);
       reading.readable = parsed.isNumber;
       break;
@@ -142,6 +143,7 @@ Reading ReadWith(Reader reader) {
       // One character beyond the field is read, so a longer entry is seen and
       // refused; more than that is not echoed, so it never spills onto the rows below.
       answer.text = console::ReadTypedLine(kVolumeFieldWidth + 1);
+      reading.typed = answer.text;
       const ParsedReal parsed = ParseReal(answer.text);
       answer.value = parsed.value;
       // Enter alone is 0, as the prompt bar says. Anything else must be a number
@@ -154,7 +156,64 @@ Reading ReadWith(Reader reader) {
   return reading;
 }
 
+// What the prompt takes, in words: its bound's, and a field's length.
+std::string TakesOf(const ValuePrompt& prompt) {
+  std::string takes(prompt.accepts.words);
+  if (prompt.reader == Reader::kVolumeField) {
+    takes += ", up to " + std::to_string(kVolumeFieldWidth) + " characters";
+  }
+  return takes;
+}
+
+std::string pendingNote;
+
 }  // namespace
+
+std::string RefusalNote(std::string_view typed, std::string_view takes) {
+  constexpr std::string_view kOpening = "Not accepted: ";
+  const std::string rule = "Type " + std::string(takes) + ", then Enter.";
+  // Blanks before a number never matter, and are not shown; blanks after one
+  // make it no number, and are named, since they cannot be seen.
+  const std::size_t first = typed.find_first_not_of(' ');
+  std::string what;
+  std::string after;
+  if (typed.empty()) {
+    what = "nothing typed";
+  } else if (first == std::string_view::npos) {
+    what = "only blanks";
+  } else {
+    const std::size_t last = typed.find_last_not_of(' ');
+    what = typed.substr(first, last - first + 1);
+    if (last + 1 < typed.size()) after = " then a blank";
+  }
+  // The note is one row. Where it would be longer, the blank goes unnamed,
+  // then the text is cut, and shown to be.
+  const auto length = [&] {
+    return kOpening.size() + what.size() + after.size() + 2 + rule.size();
+  };
+  constexpr std::size_t kRow = console::kColumns;
+  if (length() > kRow) after.clear();
+  std::string_view end = ". ";
+  if (length() > kRow) {
+    end = "... ";
+    const std::size_t over = length() - kRow + 2;
+    what.resize(what.size() > over ? what.size() - over : 0);
+  }
+  std::string note = std::string(kOpening) + what + after + std::string(end) + rule;
+  if (note.size() > kRow) note.resize(kRow);
+  return note;
+}
+
+void RefuseEntry(const ValuePrompt& prompt, std::string_view typed) {
+  Refuse(prompt.signal);
+  pendingNote = RefusalNote(typed, TakesOf(prompt));
+  // An entry asked again in place keeps its screen, so the note shows at once;
+  // on a cleared screen it shows once the prompt is drawn again.
+  if (prompt.redraw == Redraw::kInPlace) {
+    screen_kit::ShowRefusalNote(pendingNote);
+    pendingNote.clear();
+  }
+}
 
 Answer AskValue(const ValuePrompt& prompt) {
   for (;;) {
@@ -163,6 +222,10 @@ Answer AskValue(const ValuePrompt& prompt) {
       prompt.draw();
     } else {
       screen_kit::WriteAt(1, 1, prompt.text);
+    }
+    if (!pendingNote.empty()) {
+      screen_kit::ShowRefusalNote(pendingNote);
+      pendingNote.clear();
     }
     Reading reading = ReadWith(prompt.reader);
     // A prompt may type its value in a colour of its own; the screen goes on in
@@ -178,8 +241,8 @@ Answer AskValue(const ValuePrompt& prompt) {
       answer.value = 0;
       return answer;
     }
-    if (reading.readable && prompt.accepts(answer.value)) return answer;
-    Refuse(prompt.signal);
+    if (reading.readable && prompt.accepts.admits(answer.value)) return answer;
+    RefuseEntry(prompt, reading.typed);
   }
 }
 

@@ -60,17 +60,32 @@ enum class Reader {
   kVolumeField,     // a 5-column field: Enter alone is 0, other text must be a number that fits
 };
 
-// The bound a value must meet to be accepted.
-using Bound = bool (*)(numbers::Real value);
+// The bound a value must meet to be accepted, and what it takes in words, for
+// the note a refusal shows ("a number above 0").
+struct Bound {
+  bool (*admits)(numbers::Real value);
+  std::string_view words;
+};
 namespace bound {
-bool Any(numbers::Real value);
-bool AboveZero(numbers::Real value);
-bool ZeroOrMore(numbers::Real value);
-bool ZeroOrMoreBelowSixteen(numbers::Real value);  // ounces
-bool WholeZeroOrMore(numbers::Real value);         // pounds of a weight in pounds and ounces
+inline constexpr Bound kAny{[](numbers::Real) { return true; }, "a number"};
+inline constexpr Bound kAboveZero{[](numbers::Real value) { return value > 0; },
+                                  "a number above 0"};
+inline constexpr Bound kZeroOrMore{[](numbers::Real value) { return value >= 0; },
+                                   "a number of 0 or more"};
+// Ounces.
+inline constexpr Bound kZeroOrMoreBelowSixteen{
+    [](numbers::Real value) { return value >= 0 && value < 16; }, "a number from 0 to below 16"};
+// The pounds of a weight in pounds and ounces.
+inline constexpr Bound kWholeZeroOrMore{
+    [](numbers::Real value) { return value >= 0 && value == numbers::WholePart(value); },
+    "a whole number of 0 or more"};
 // A whole number from 1 to 32767: the counts, denominators and heights that the
 // modules keep in 16 bits, so a larger value is refused rather than wrapped.
-bool WholeFromOne(numbers::Real value);
+inline constexpr Bound kWholeFromOne{[](numbers::Real value) {
+                                       return value >= 1 && value <= 32767 &&
+                                              value == numbers::WholePart(value);
+                                     },
+                                     "a whole number from 1 to 32767"};
 }  // namespace bound
 
 // Where a refused value is asked again: on a cleared screen (the prompt drawn
@@ -83,7 +98,7 @@ struct ValuePrompt {
   std::string text;
   std::function<void()> draw;
   Reader reader = Reader::kEntryLine;
-  Bound accepts = bound::AboveZero;
+  Bound accepts = bound::kAboveZero;
   Signal signal = Signal::kBell;
   Redraw redraw = Redraw::kClearedScreen;
   bool quits = false;             // a typed "q" or "Q" quits to the main menu
@@ -96,11 +111,20 @@ struct Answer {
   char letter = 0;   // one of the prompt's letters, typed on its own; then `value` is 0
 };
 
-// Shows the prompt, reads the value, and asks again, after the signal, until
-// the value meets the bound or one of the prompt's letters is typed.
+// Shows the prompt, reads the value, and asks again, after the signal and with
+// the refusal note, until the value meets the bound or one of the prompt's
+// letters is typed.
 Answer AskValue(const ValuePrompt& prompt);
+// Refuses what was typed at a prompt as AskValue does: the signal, and a note
+// on the screen's bottom row, until the next key, of what was refused and what
+// the prompt takes. For a letter the prompt handed back but its caller cannot
+// take there.
+void RefuseEntry(const ValuePrompt& prompt, std::string_view typed);
+// The note's text: "Not accepted: 8 hours. Type a number above 0, then Enter."
+// It always fits the row.
+std::string RefusalNote(std::string_view typed, std::string_view takes);
 // The common prompt: the text at row 1 of a cleared screen, asked again there.
-numbers::Real AskValue(std::string_view text, Reader reader, Bound accepts = bound::AboveZero,
+numbers::Real AskValue(std::string_view text, Reader reader, Bound accepts = bound::kAboveZero,
                        Signal signal = Signal::kBell);
 
 // Waits for one of the listed key codes and returns it; any other key code

@@ -200,12 +200,15 @@ bool ShowsFixed(Real value) {
   return !std::isfinite(value) || magnitude < kRealMin || magnitude > kRealMax;
 }
 
-// The digits a fixed-point text shows from its first one that is not 0.
-int SignificantDigitsShown(std::string_view text) {
-  const auto first = text.find_first_of("123456789");
-  if (first == std::string_view::npos) return 0;
-  return static_cast<int>(std::count_if(text.begin() + static_cast<std::ptrdiff_t>(first),
-                                        text.end(), [](char c) { return c >= '0' && c <= '9'; }));
+// The text without the zeros that end the decimals beyond the first `kept`,
+// and without its point when no decimal is left.
+std::string DropAddedZeros(std::string text, int kept) {
+  const std::size_t point = text.find('.');
+  if (point == std::string::npos) return text;
+  const std::size_t keep = point + 1 + static_cast<std::size_t>(kept);
+  while (text.size() > keep && text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text;
 }
 
 }  // namespace
@@ -224,17 +227,20 @@ std::string TypedText(Real value, int decimals) {
   return FixedPlaces(value, std::max(decimals, -lastPlace));
 }
 
-std::string AmountText(Real value, int decimals) {
-  decimals = std::max(decimals, 0);
-  std::string text = FixedText(value, decimals);
-  if (ShowsFixed(value) || SignificantDigitsShown(text) >= 2) return text;
-  // Showing the first significant digit takes -exponent decimals; rounding
-  // may carry it a place up (0.96 to 1.0), so at most two more steps are tried.
+std::string AmountText(Real value, int decimals, int leastDecimals) {
+  decimals = std::clamp(decimals, 0, kMaximumDecimals);
+  if (ShowsFixed(value)) return FixedText(value, decimals);
+  // Two significant digits reach one place below the value's first digit
+  // that is not 0, at 10^exponent; a rounding that carries into the place
+  // above (9.96 to 10.0) still shows at least two.
   const int exponent = ToSignificantDigits(std::fabs(value)).exponent;
-  for (int places = std::max(decimals + 1, -exponent);; ++places) {
-    text = FixedPlaces(value, places);
-    if (SignificantDigitsShown(text) >= 2) return text;
-  }
+  const int places = std::max({decimals, leastDecimals, 1 - exponent});
+  return DropAddedZeros(FixedPlaces(value, places), decimals);
+}
+
+int DecimalsOf(std::string_view text) {
+  const std::size_t point = text.find('.');
+  return point == std::string_view::npos ? 0 : static_cast<int>(text.size() - point - 1);
 }
 
 }  // namespace numbers

@@ -55,10 +55,19 @@ std::string FixedText(Real value, int decimals);
 // - a value the nurse typed shows as typed, to the display's 11 significant
 //   digits: 0.05 with 1 decimal shows 0.05, and 5 shows 5.0;
 // - an amount worked out (a dose, a volume, a rate to set, a conversion) that
-//   is not 0 shows at least two significant digits: 0.124 with 0 decimals
-//   shows 0.12, 1.25 shows 1.3, and 203 stays 203.
+//   is not 0 shows at least two significant digits, counted from its first
+//   digit that is not 0: 0.124 with 0 decimals shows 0.12, 1.25 shows 1.3,
+//   9.5 shows 9.5 and 203 stays 203. The zeros that end the decimals added
+//   for it are dropped, because a trailing zero is how a dose is misread ten
+//   times too large ("5.0" read as 50): 5 shows 5, 0.004 with 2 decimals
+//   0.004, and 9.96 shows 10. The figure's own fixed decimals always stay
+//   (2 tablets show 2.00). `leastDecimals` asks for at least that many
+//   decimals, their ending zeros dropped likewise: a child's dose as finely
+//   as the adult dose beside it.
 // A value too small for a Real (below kRealMin) is 0 to the program, and shows
 // with the fixed decimals.
 std::string TypedText(Real value, int decimals);
-std::string AmountText(Real value, int decimals);
+std::string AmountText(Real value, int decimals, int leastDecimals = 0);
+// The number of decimals a fixed-point text shows.
+int DecimalsOf(std::string_view text);
 }  // namespace numbers

@@ -248,6 +248,11 @@ void ZeroCorrectOrQuitBar() {
   ShowPromptBar("[ Press <Return> to Enter Zero.  Enter <C> to <C>orrect, <Q> to Quit ]");
 }
 
+void ShowRefusalNote(std::string_view note) {
+  console::ShowUntilNextKey(kNoteRow, note,
+                            console::MakeAttribute(colour::kYellow, colour::kBlack));
+}
+
 void Beep() {
   console::StartTone(220);
   console::Pause(200);
@@ -257,10 +262,17 @@ void Beep() {
 std::string FigureText(const Figure& figure) {
   switch (figure.shown) {
     case Shown::kAsTyped: return numbers::TypedText(figure.value, figure.decimals);
-    case Shown::kAmount: return numbers::AmountText(figure.value, figure.decimals);
+    case Shown::kAmount:
+      return numbers::AmountText(figure.value, figure.decimals, figure.leastDecimals);
     case Shown::kFixed: break;
   }
   return numbers::FixedText(figure.value, figure.decimals);
+}
+
+Figure AmountAsFineAs(numbers::Real value, const Figure& beside) {
+  Figure figure = Amount(value, 0);
+  figure.leastDecimals = numbers::DecimalsOf(FigureText(beside));
+  return figure;
 }
 
 namespace {

@@ -153,6 +153,11 @@ void OfferMenuLine(std::string_view keys, int column, int row, std::string_view 
 void ZeroOrQuitBar();
 void ZeroCorrectOrQuitBar();
 
+// The row below the prompt bar, blank on every screen: a refused entry's note
+// shows there until the next key, so that a refusal is seen as well as heard.
+inline constexpr int kNoteRow = 25;
+void ShowRefusalNote(std::string_view note);
+
 // The error signal of the enteral feedings: a 220 hertz tone for 200 ms.
 void Beep();
 
@@ -168,6 +173,7 @@ struct Figure {
   numbers::Real value = 0;
   int decimals = 0;
   Shown shown = Shown::kFixed;
+  int leastDecimals = 0;  // an amount's decimals at least, their ending zeros dropped
 };
 // The figures by their rules: a value typed, an amount worked out, a count.
 constexpr Figure Typed(numbers::Real value, int decimals) {
@@ -177,6 +183,10 @@ constexpr Figure Amount(numbers::Real value, int decimals) {
   return {value, decimals, Shown::kAmount};
 }
 constexpr Figure Count(numbers::Real value) { return {value, 0, Shown::kFixed}; }
+// An amount shown beside a typed figure it is never more than, at least as
+// finely as that figure shows: a rounding can then make it equal to that
+// figure, never larger.
+Figure AmountAsFineAs(numbers::Real value, const Figure& beside);
 // The figure's text, as a result screen or a prompt shows it.
 std::string FigureText(const Figure& figure);
 // Two figures that give one quantity in two units: "70.00 Kg or 154.32", the

@@ -141,20 +141,24 @@ void OnBrokenPipe(int) {
 
 void SetHandler(int number, void (*handler)(int));
 
-// Ctrl-Z cannot stop the program (ISIG is off), but `kill -TSTP` can: the
-// terminal is put back first, and taken again when the program continues. In
-// an orphaned process group the stop is discarded and the program goes on at
+// Ctrl-Z cannot stop the program (ISIG is off), but `kill -TSTP` can, and so
+// can SIGTTIN and SIGTTOU sent by kill (the terminal itself sends them only
+// to a job in the background, which the program is not once it has the
+// terminal): the terminal is put back first, and taken again when the
+// program continues. Started in the background, the program is stopped the
+// same way as it sets up the terminal, with nothing yet to put back. In an
+// orphaned process group the stop is discarded and the program goes on at
 // once, taking the terminal again just the same.
-void OnStop(int) {
+void OnStop(int number) {
   const int savedErrno = errno;
   tty::Restore(tty::GiveBack::kForStop);
-  signal(SIGTSTP, SIG_DFL);
+  signal(number, SIG_DFL);
   sigset_t stop;
   sigemptyset(&stop);
-  sigaddset(&stop, SIGTSTP);
+  sigaddset(&stop, number);
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-  raise(SIGTSTP);  // the process stops here until SIGCONT
-  SetHandler(SIGTSTP, OnStop);
+  raise(number);  // the process stops here until SIGCONT
+  SetHandler(number, OnStop);
   resumeRequested = 1;
   Wake();
   errno = savedErrno;
@@ -234,7 +238,7 @@ void InstallHandlers() {
   }
   HandleUnlessIgnored(SIGPIPE, OnBrokenPipe);
   for (const int number : kCrashSignals) HandleAlways(number, OnEndSignal);
-  HandleAlways(SIGTSTP, OnStop);
+  for (const int number : {SIGTSTP, SIGTTIN, SIGTTOU}) HandleAlways(number, OnStop);
   HandleAlways(SIGCONT, OnContinue);
   HandleAlways(SIGWINCH, OnResize);
 #ifdef VIRELDON_RESERVED_SIGNALS

@@ -6,10 +6,11 @@
 // overflow text. The shape of every text is checked on its own as well: an
 // optional "-", an integer part without leading zeros, and exactly the
 // decimals after a point. The two display rules built on it (a typed value
-// shown as typed, an amount with two significant digits) are checked as well.
+// shown as typed, an amount with two significant digits and no zero added at
+// the end of its decimals) are checked as well.
 //
-// The input is a byte for the decimals, a byte for how the value is made and
-// eight bytes for the value:
+// The input is a byte for the decimals, a byte for how the value is made (and
+// for the decimals an amount takes at least) and eight bytes for the value:
 //   0: the eight bytes are the bits of the double, so every double comes up;
 //   1: a whole number divided by a power of two, exact in binary, so halves
 //      at every digit come up;
@@ -106,44 +107,47 @@ std::uint64_t PowerOfTen(int n) {
   return power;
 }
 
-// The expected text, by the rounding described at the top.
-std::string ExpectedText(double value, int decimals) {
-  if (!std::isfinite(value) || std::fabs(value) > numbers::kRealMax) {
-    return std::string(numbers::kOverflowText);
-  }
-  decimals = std::clamp(decimals, 0, 11);
-
-  // The magnitude to 11 significant digits: significant * 10^place.
+// A finite magnitude taken to 11 significant digits, a half going away from
+// zero: significant * 10^place (significant 0 for a value of 0).
+struct ElevenDigits {
   std::uint64_t significant = 0;
   int place = 0;
-  if (value != 0) {
-    const ExactDecimal exact = ExpandExactly(value);
-    const auto length = static_cast<int>(exact.digits.size());
-    const int kept = std::min(length, 11);
-    significant = std::stoull(exact.digits.substr(0, kept));
-    place = length - kept - exact.scale;
-    // The exact digits go on after the kept ones, so a 5 or more there is at
-    // least a half.
-    if (length > kept && exact.digits[kept] >= '5') ++significant;
-    if (significant == PowerOfTen(11)) {
-      significant /= 10;
-      ++place;
-    }
-  }
+};
 
+ElevenDigits ToElevenDigits(double value) {
+  ElevenDigits cut;
+  if (value == 0) return cut;
+  const ExactDecimal exact = ExpandExactly(value);
+  const auto length = static_cast<int>(exact.digits.size());
+  const int kept = std::min(length, 11);
+  cut.significant = std::stoull(exact.digits.substr(0, kept));
+  cut.place = length - kept - exact.scale;
+  // The exact digits go on after the kept ones, so a 5 or more there is at
+  // least a half.
+  if (length > kept && exact.digits[kept] >= '5') ++cut.significant;
+  if (cut.significant == PowerOfTen(11)) {
+    cut.significant /= 10;
+    ++cut.place;
+  }
+  return cut;
+}
+
+// The text with any number of decimals, by the rounding described at the top.
+std::string ExpectedAt(double value, int decimals) {
+  const ElevenDigits cut = ToElevenDigits(value);
   // Then in units of 10^-decimals, rounded on the remainder.
   std::string units;
-  const int shift = place + decimals;
-  if (significant == 0) {
+  const int shift = cut.place + decimals;
+  if (cut.significant == 0) {
     units = "0";
   } else if (shift >= 0) {
-    units = std::to_string(significant) + std::string(shift, '0');
+    units = std::to_string(cut.significant) + std::string(shift, '0');
   } else if (-shift > 11) {
     units = "0";  // less than a tenth of a unit
   } else {
     const std::uint64_t divisor = PowerOfTen(-shift);
-    std::uint64_t whole = significant / divisor;
-    if (2 * (significant % divisor) >= divisor) ++whole;
+    std::uint64_t whole = cut.significant / divisor;
+    if (2 * (cut.significant % divisor) >= divisor) ++whole;
     units = std::to_string(whole);
   }
   if (units.size() <= static_cast<std::size_t>(decimals)) {
@@ -153,6 +157,14 @@ std::string ExpectedText(double value, int decimals) {
   text += units.substr(0, units.size() - decimals);
   if (decimals > 0) text += "." + units.substr(units.size() - decimals);
   return text;
+}
+
+// The fixed-point text: 0 to 11 decimals, more acting as 11.
+std::string ExpectedText(double value, int decimals) {
+  if (!std::isfinite(value) || std::fabs(value) > numbers::kRealMax) {
+    return std::string(numbers::kOverflowText);
+  }
+  return ExpectedAt(value, std::clamp(decimals, 0, 11));
 }
 
 bool AllDigits(std::string_view text) {
@@ -202,26 +214,38 @@ int SignificantDigitsOf(std::string_view text) {
                                         text.end(), [](char c) { return c >= '0' && c <= '9'; }));
 }
 
-// The two display rules on top of the fixed decimals. An amount worked out
-// that is not 0 to the program shows at least two significant digits, with
-// the fewest decimals from `decimals` up that give them; a typed value shows
-// with the fewest decimals from `decimals` up that give back its 11
-// significant digits. Within 11 decimals either text is the fixed-point text
-// with its own decimals.
-void CheckDisplayRules(double value, int decimals) {
+// The two display rules on top of the fixed decimals.
+// - An amount worked out that is not 0 to the program shows the fewest
+//   decimals from `decimals` (and `least`) up that reach one place below its
+//   first significant digit, so at least two significant digits, with the
+//   zeros that end the decimals added for them dropped: no added decimal ever
+//   ends in 0, and the fixed ones all stay.
+// - A typed value shows with the fewest decimals from `decimals` up that give
+//   back its 11 significant digits.
+void CheckDisplayRules(double value, int decimals, int least) {
   const int fixed = std::clamp(decimals, 0, 11);
   const bool inRange = std::isfinite(value) && std::fabs(value) <= numbers::kRealMax;
   const bool zero = std::fabs(value) < numbers::kRealMin;
 
-  const std::string amount = numbers::AmountText(value, decimals);
+  const std::string amount = numbers::AmountText(value, decimals, least);
   if (!inRange || zero) {
     Check(amount == numbers::FixedText(value, decimals));
   } else {
+    const ElevenDigits cut = ToElevenDigits(value);
+    const int first = cut.place + static_cast<int>(std::to_string(cut.significant).size()) - 1;
+    const int places = std::max({fixed, least, 1 - first});
+    const std::string full = ExpectedAt(value, places);
+    Check(SignificantDigitsOf(full) >= 2);
+    std::string expected = full;
+    const std::size_t keep = expected.find('.') + 1 + static_cast<std::size_t>(fixed);
+    if (places > fixed) {
+      while (expected.size() > keep && expected.back() == '0') expected.pop_back();
+      if (expected.back() == '.') expected.pop_back();
+    }
+    Check(amount == expected);
     const int shown = DecimalsOf(amount);
     Check(shown >= fixed);
-    Check(SignificantDigitsOf(amount) >= 2);
-    if (shown > fixed) Check(SignificantDigitsOf(numbers::FixedText(value, shown - 1)) < 2);
-    if (shown <= 11) Check(amount == ExpectedText(value, shown));
+    if (shown > fixed) Check(amount.back() != '0');
   }
 
   const std::string typed = numbers::TypedText(value, decimals);
@@ -269,6 +293,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text = numbers::FixedText(value, decimals);
   CheckShape(text, value, decimals);
   Check(text == ExpectedText(value, decimals));
-  CheckDisplayRules(value, decimals);
+  CheckDisplayRules(value, decimals, (data[1] / 3) % 8);
   return 0;
 }

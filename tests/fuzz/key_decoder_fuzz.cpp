@@ -10,9 +10,11 @@
 // - a deadline is never further off than the timeout from the last bytes;
 // - once the timeout has passed, nothing is left waiting;
 // - the same bytes give the same keys whether fed whole or in pieces at one time;
-// - digits typed after all that, one at a time at any gap a person leaves
-//   between keys (kAltKeyWindowMs or more), all come out, last and in order,
-//   whatever the bytes before them left unfinished.
+// - digits typed after all that, the first once what the bytes before left
+//   unfinished has had its time (kSequenceTimeoutMs or more: a split mouse
+//   report takes the bytes that come sooner), the rest at any gap a person
+//   leaves between keys (kAltKeyWindowMs or more), all come out, last, in
+//   order and as themselves.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -62,12 +64,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     pieced.Feed(piece, 0);
     allBytes += piece;
   }
+  // A person's keys after it: the first once whatever was left unfinished has
+  // had its time (a sequence's byte, a mouse report's among them, may take
+  // up to kSequenceTimeoutMs), the others too late to go with it as Alt.
   const std::int64_t typingGap =
       keys::kAltKeyWindowMs +
       (size > 0 ? data[0] : 0) % (2 * keys::kSequenceTimeoutMs - keys::kAltKeyWindowMs);
   constexpr std::string_view kTyped = "250";
   for (const char digit : kTyped) {
-    now += typingGap;
+    now += digit == kTyped.front() ? keys::kSequenceTimeoutMs + typingGap % keys::kSequenceTimeoutMs
+                                   : typingGap;
     if (auto deadline = timed.Deadline(); deadline && *deadline <= now) {
       TakeKeys(timed, *deadline, timedKeys);
     }

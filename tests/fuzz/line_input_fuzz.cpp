@@ -4,7 +4,9 @@
 //   ignored; Backspace and Ctrl-S remove the last, Esc and Ctrl-A all of them;
 //   Ctrl-D brings back the next character of the line before, at the same
 //   position, Ctrl-F the rest of it, never past its end nor past the limit;
-//   an extended key is ignored; Enter ends the line with a line end;
+//   an extended key is ignored, but one that came as Escape and a character
+//   together (Alt with a key, or Escape typed fast) is the Escape key and then
+//   that character; Enter ends the line with a line end;
 // - the echo runs on from the cursor, wrapping after column 80 and scrolling
 //   below row 25; a removed character leaves a blank; every cell outside the
 //   echo stays as it was, and the cursor stays on the screen;
@@ -65,6 +67,10 @@ class LineModel {
 
   // One key press; true when it ends the line.
   bool Press(console::Key key) {
+    if (key.afterEscape != 0) {
+      Press(console::Key{27, 0});
+      return Press(console::Key{key.afterEscape, 0});
+    }
     constexpr std::uint8_t kCtrlA = 1, kCtrlD = 4, kCtrlF = 6, kBackspace = 8, kEnter = 13,
                            kCtrlS = 19, kEscape = 27;
     switch (key.code) {
@@ -164,6 +170,9 @@ class FuzzKeyboard : public console::Device {
     if (at_ < keys_.size()) {
       key.code = static_cast<std::uint8_t>(keys_[at_++]);
       if (key.code == 0 && at_ < keys_.size()) key.scan = static_cast<std::uint8_t>(keys_[at_++]);
+      if (key.code == 0 && at_ < keys_.size()) {
+        key.afterEscape = static_cast<std::uint8_t>(keys_[at_++]);
+      }
     }
     if (model_ != nullptr) ended_ = model_->Press(key);
     return key;

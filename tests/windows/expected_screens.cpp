@@ -47,6 +47,15 @@ const std::vector<KeyScript> kScripts = {
     {"enteral feeding", {"7", "1", "2", "1", "100\r", " ", "<F10>"}},
     {"notes", {"8", "\r", "<Esc>", "z", "<F10>"}},
     {"line editing", {"5", "4", "12", "<Backspace>", "<Esc>", "7", "\r", " ", "x", "<F10>"}},
+    // A refusal at each kind of typed entry, each with its note on the bottom
+    // row until the next key.
+    {"refused entries with their notes",
+     {"1",   "abc\r", "c\r",   "100\r",  "q\r",  "3",     "1",     "1",    "8 hours\r",
+      "8\r", "2",     " ",     "5",      "3",    "5mg\r", "2\r",   " ",    "5",
+      "2",   "0\r",   "150\r", " ",      "9",    "7\r",   "16\r",  "8\r",  " ",
+      "x",   "4",     "k",     "12kg\r", "70\r", "250\r", "200\r", "5\r",  " ",
+      "2",   "4",     "k",     "70\r",   "30\r", "2.5\r", "3\r",   " ",    "x",
+      "7",   "1",     "1",     "1",      "-5\r", "100\r", " ",     "<F10>"}},
 };
 
 struct NamedKey {
