@@ -16,13 +16,10 @@ I.V. flow rates, conversions, desirable body weight, enteral feedings and notes.
 Keys:
   1 to 8      on the main menu, run a module
   F10         on the main menu, leave the program
-  Enter       enter what was typed. Enter alone enters 0 where 0 is allowed
-              (the tally, most conversions); where a value must be above 0 it
-              is refused; at some prompts it only moves the cursor down, and
-              the prompt waits for a number (see vireldon(1)). A value refused
-              rings the bell, and until the next key the bottom row says what
-              was refused and what the prompt takes ("Not accepted: 8 hours.
-              Type a number above 0, then Enter.")
+  Enter       enter what was typed; Enter alone enters 0 where 0 is allowed
+              (the tally, most conversions), and at some prompts only moves the
+              cursor down (see vireldon(1)). A value refused rings the bell, and
+              until the next key the bottom row says what the prompt takes
   Backspace   remove the last character typed; Esc removes the whole line
   Q           typed alone and entered, back to the main menu (where offered)
   any key     at "[ Press Any Key to Continue ]", go on
