@@ -200,7 +200,8 @@ void DimForeground() { attribute = static_cast<Attribute>(attribute & ~0x08); }
 void BrightenForeground() { attribute = static_cast<Attribute>(attribute | 0x08); }
 Attribute CurrentAttribute() { return attribute; }
 
-void ShowUntilNextKey(int row, std::string_view text, Attribute noteAttribute) {
+// A refusal's note: rare, so its code stays apart from what every key runs.
+[[gnu::cold]] void ShowUntilNextKey(int row, std::string_view text, Attribute noteAttribute) {
   if (row < 1 || row > kRows) return;
   if (!rowUntilNextKey || rowUntilNextKey->row != row) {
     PutBackRowUntilNextKey();

@@ -51,10 +51,10 @@ namespace {
 // A typed line as an entry line keeps it: its first 20 characters, with a
 // "0" put before a leading ".".
 void KeepAsNumberEntry(std::string_view line) {
-  entryText = line.substr(0, std::min(line.size(), kNumberEntryLength));
+  entryText.assign(line.substr(0, kNumberEntryLength));
   if (!entryText.empty() && entryText.front() == '.') {
-    entryText.insert(entryText.begin(), '0');
-    entryText.resize(std::min(entryText.size(), kNumberEntryLength));
+    entryText.insert(0, 1, '0');
+    if (entryText.size() > kNumberEntryLength) entryText.pop_back();
   }
 }
 }  // namespace
@@ -157,7 +157,7 @@ Reading ReadWith(Reader reader) {
 }
 
 // What the prompt takes, in words: its bound's, and a field's length.
-std::string TakesOf(const ValuePrompt& prompt) {
+[[gnu::cold]] std::string TakesOf(const ValuePrompt& prompt) {
   std::string takes(prompt.accepts.words);
   if (prompt.reader == Reader::kVolumeField) {
     takes += ", up to " + std::to_string(kVolumeFieldWidth) + " characters";
@@ -169,42 +169,42 @@ std::string pendingNote;
 
 }  // namespace
 
-std::string RefusalNote(std::string_view typed, std::string_view takes) {
+// Refusals are rare beside the entries taken; their code stays apart from the
+// code every entry runs, so that it is brought into memory only when needed.
+[[gnu::cold]] std::string RefusalNote(std::string_view typed, std::string_view takes) {
   constexpr std::string_view kOpening = "Not accepted: ";
-  const std::string rule = "Type " + std::string(takes) + ", then Enter.";
+  constexpr std::string_view kType = "Type ";
+  constexpr std::string_view kThenEnter = ", then Enter.";
   // Blanks before a number never matter, and are not shown; blanks after one
   // make it no number, and are named, since they cannot be seen.
   const std::size_t first = typed.find_first_not_of(' ');
-  std::string what;
-  std::string after;
-  if (typed.empty()) {
-    what = "nothing typed";
-  } else if (first == std::string_view::npos) {
-    what = "only blanks";
-  } else {
+  std::string_view what = typed.empty() ? "nothing typed" : "only blanks";
+  std::string_view after;
+  if (first != std::string_view::npos) {
     const std::size_t last = typed.find_last_not_of(' ');
     what = typed.substr(first, last - first + 1);
     if (last + 1 < typed.size()) after = " then a blank";
   }
   // The note is one row. Where it would be longer, the blank goes unnamed,
   // then the text is cut, and shown to be.
-  const auto length = [&] {
-    return kOpening.size() + what.size() + after.size() + 2 + rule.size();
-  };
   constexpr std::size_t kRow = console::kColumns;
-  if (length() > kRow) after.clear();
+  const std::size_t rest = 2 + kType.size() + takes.size() + kThenEnter.size();
   std::string_view end = ". ";
-  if (length() > kRow) {
+  if (kOpening.size() + what.size() + after.size() + rest > kRow) after = {};
+  if (kOpening.size() + what.size() + rest > kRow) {
     end = "... ";
-    const std::size_t over = length() - kRow + 2;
-    what.resize(what.size() > over ? what.size() - over : 0);
+    const std::size_t room = kRow - std::min(kRow, kOpening.size() + rest + 2);
+    what = what.substr(0, room);
   }
-  std::string note = std::string(kOpening) + what + after + std::string(end) + rule;
+  std::string note;
+  for (const std::string_view part : {kOpening, what, after, end, kType, takes, kThenEnter}) {
+    note += part;
+  }
   if (note.size() > kRow) note.resize(kRow);
   return note;
 }
 
-void RefuseEntry(const ValuePrompt& prompt, std::string_view typed) {
+[[gnu::cold]] void RefuseEntry(const ValuePrompt& prompt, std::string_view typed) {
   Refuse(prompt.signal);
   pendingNote = RefusalNote(typed, TakesOf(prompt));
   // An entry asked again in place keeps its screen, so the note shows at once;

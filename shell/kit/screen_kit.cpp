@@ -248,7 +248,7 @@ void ZeroCorrectOrQuitBar() {
   ShowPromptBar("[ Press <Return> to Enter Zero.  Enter <C> to <C>orrect, <Q> to Quit ]");
 }
 
-void ShowRefusalNote(std::string_view note) {
+[[gnu::cold]] void ShowRefusalNote(std::string_view note) {
   console::ShowUntilNextKey(kNoteRow, note,
                             console::MakeAttribute(colour::kYellow, colour::kBlack));
 }
