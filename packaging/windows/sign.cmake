@@ -18,3 +18,9 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "osslsigncode could not sign ${FILE}:\n${output}")
 endif()
 file(RENAME "${signed}" "${FILE}")
+# osslsigncode writes a new file; a program stays executable, as the linker
+# made it.
+if(FILE MATCHES "\\.exe$")
+  file(CHMOD "${FILE}" FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+       GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+endif()
