@@ -266,7 +266,10 @@ void DrawSummaryFrame() {
   WriteAt(2, 2, std::string(78, ' '));
   WriteAt(24, 2, "SUMMARY SCREEN for Patient # ");
   kit::WhiteOnRed();
-  console::WriteText(" " + std::to_string(patientNumber) + " ");
+  std::string number = " ";
+  number += std::to_string(patientNumber);
+  number += ' ';
+  console::WriteText(number);
   kit::WhiteOnBlack();
 }
 

@@ -1,4 +1,10 @@
 # Read by cpack for every package it makes.
+if(CPACK_GENERATOR STREQUAL "RPM")
+  find_program(VIRELDON_RPMBUILD rpmbuild)
+  if(NOT VIRELDON_RPMBUILD)
+    message(FATAL_ERROR "The RPM package is made with rpmbuild: apt-get install rpm")
+  endif()
+endif()
 if(CPACK_GENERATOR STREQUAL "DEB")
   # Without dpkg-shlibdeps the package would be made with no dependencies at
   # all, rather than refused.

@@ -5,6 +5,41 @@
 namespace command_line {
 namespace {
 
+#ifdef _WIN32
+// On Windows the program runs in a console window, started from the Start
+// menu, from Explorer or from a prompt, and its users know /? for help. The
+// keys are the same as in a terminal; change the two texts together.
+constexpr std::string_view kUsage =
+    R"(Usage: vireldon.exe [/? | -h | --help | --version]
+
+Vireldon, utilities for clinical nurses: a keyboard-driven calculator in a
+console window of 80 columns by 25 rows. Its main menu offers the intake and
+output tally, drug dosages, standard I.V. flow rates, mcg/kg/min I.V. flow
+rates, conversions, desirable body weight, enteral feedings and notes.
+Nothing typed is stored: no file, no setting, nothing kept between runs.
+
+Keys:
+  1 to 8      on the main menu, run a module
+  F10         on the main menu only, leave the program
+  Enter       enter what was typed (Enter alone enters 0 where 0 is allowed)
+  Backspace   remove the last character typed; Esc removes the whole line
+  Q           typed alone and entered, back to the main menu (where offered)
+  any key     at "[ Press Any Key to Continue ]", go on
+
+To leave a module, finish it and press any key at its last screen; at its own
+menu (drug dosages, conversions), press any key that is not one of its choices.
+
+Options:
+  /?, -h, --help   show this text and exit
+  --version        show the version and exit
+
+README.txt, beside vireldon.exe, tells more.
+)";
+
+bool IsHelp(std::string_view argument) {
+  return argument == "/?" || argument == "-h" || argument == "--help";
+}
+#else
 constexpr std::string_view kUsage =
     R"(Usage: vireldon [--help | --version]
 
@@ -31,6 +66,9 @@ Options:
 See vireldon(1) for more.
 )";
 
+bool IsHelp(std::string_view argument) { return argument == "--help"; }
+#endif
+
 constexpr std::string_view kVersion = "vireldon " VIRELDON_VERSION "\n";
 
 // Writes the whole answer; a full disk or a closed pipe is a failure to report,
@@ -48,12 +86,12 @@ std::optional<int> Answer(int argc, const char* const argv[], std::FILE* out, st
   if (argc < 2) return std::nullopt;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
-    if (argument != "--help" && argument != "--version") {
+    if (!IsHelp(argument) && argument != "--version") {
       std::fprintf(err, "vireldon: unknown argument '%s' (see 'vireldon --help')\n", argv[i]);
       return 2;
     }
   }
-  return Print(std::string_view(argv[1]) == "--help" ? kUsage : kVersion, out, err);
+  return Print(IsHelp(argv[1]) ? kUsage : kVersion, out, err);
 }
 
 }  // namespace command_line

@@ -7,8 +7,9 @@
 
 namespace command_line {
 
-// Answers --help or --version on `out`, whichever comes first, and refuses any
-// other argument with one line on `err`. Returns the exit status when
+// Answers --help or --version on `out`, whichever comes first (on Windows, /?
+// and -h are the help too), and refuses any other argument with one line on
+// `err`. Returns the exit status when
 // the program is to end here (0 answered, 1 the answer could not be written,
 // 2 refused), and nothing when there are no arguments and the calculator runs.
 std::optional<int> Answer(int argc, const char* const argv[], std::FILE* out, std::FILE* err);

@@ -26,6 +26,18 @@ fi
 command=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
 [ -x "$root/usr/bin/$command" ] || fail "the entry runs '$command', which is not installed"
 
+# The entry's icon is the program's, in the icon theme every desktop falls
+# back on: the drawing, and PNGs for the menus that take those.
+icon=$(sed -n 's/^Icon=//p' "$entry")
+[ "$icon" = vireldon ] || fail "the entry's icon is '$icon', not the program's own"
+[ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] ||
+  fail "the icon theme has no scalable $icon.svg"
+for size in 16 32 48 256; do
+  [ "$(file -b "$root/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png" 2>/dev/null)" \
+    = "PNG image data, $size x $size, 8-bit/color RGBA, non-interlaced" ] ||
+    fail "the icon theme has no $icon.png of $size pixels"
+done
+
 metadata=$(find "$root/usr/share/metainfo" -name '*.metainfo.xml')
 [ -n "$metadata" ] || fail "no AppStream metadata was installed"
 # appstreamcli COMMAND ARGUMENTS...: the check passes with no finding at all.

@@ -16,18 +16,9 @@ trap 'rm -rf "$prefix"' EXIT
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-# Exactly the program, its page, its copyright and changelog, its menu entry
-# and metadata and, once the source tree has it, the calculations reference:
-# nothing of the tests or the benchmark.
-expected="bin/vireldon
-share/applications/vireldon.desktop
-share/doc/vireldon/calculations.md
-share/doc/vireldon/changelog.gz
-share/doc/vireldon/copyright
-share/man/man1/vireldon.1.gz
-share/metainfo/org.example.vireldon.metainfo.xml"
-[ -f "$(dirname "$0")/../docs/calculations.md" ] ||
-  expected=$(grep -vx share/doc/vireldon/calculations.md <<<"$expected")
+# Exactly the program and what goes with it, nothing of the tests or the
+# benchmark.
+expected=$(installed_files "")
 installed=$(cd "$prefix" && find . -type f -printf '%P\n' | LC_ALL=C sort)
 [ "$installed" = "$expected" ] || fail "installed files are:
 $installed

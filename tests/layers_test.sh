@@ -34,7 +34,7 @@ declare -A file_order=(
   [shell]="main main_windows command_line main_menu"
   [modules]="* modules unit_factors"
   [shell/terminal]="terminal signals tty screen_writer"
-  [shell/windows]="windows_console console_window console_keys"
+  [shell/windows]="windows_console console_window console_calls console_keys"
   [shell/encoding]="key_decoder cp437 utf8"
   [shell/kit]="entry screen_kit numbers console"
 )

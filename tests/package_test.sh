@@ -20,16 +20,9 @@ depends=$(dpkg-deb -f "$deb" Depends)
 [[ $depends =~ ^libc6\ \(\>=\ [0-9][0-9.]*\)$ ]] ||
   fail "the package depends on '$depends' rather than on the C library alone"
 
-# The program, its page, its documents, its menu entry and its metadata.
-expected="./usr/bin/vireldon
-./usr/share/applications/vireldon.desktop
-./usr/share/doc/vireldon/calculations.md
-./usr/share/doc/vireldon/changelog.gz
-./usr/share/doc/vireldon/copyright
-./usr/share/man/man1/vireldon.1.gz
-./usr/share/metainfo/org.example.vireldon.metainfo.xml"
-[ -f "$source_dir/docs/calculations.md" ] ||
-  expected=$(grep -vx ./usr/share/doc/vireldon/calculations.md <<<"$expected")
+# The program, its page, its documents, its menu entry, its icon and its
+# metadata.
+expected=$(installed_files ./usr/)
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | LC_ALL=C sort)
 [ "$files" = "$expected" ] || fail "the package holds:
 $files

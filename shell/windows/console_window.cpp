@@ -139,6 +139,9 @@ void GiveBack() {
   if (the.haveTitle) SetConsoleTitleW(the.title.data());
 }
 
+namespace {
+
+// Gives the console back and closes what Take opened.
 void Close() {
   GiveBack();
   SetConsoleCtrlHandler(OnControlEvent, FALSE);
@@ -147,19 +150,102 @@ void Close() {
   CloseAll(the);
 }
 
-void Gone() {
+// The console has gone: nobody is left to show anything to.
+[[noreturn]] void Gone() {
   GiveBack();
   std::exit(1);
 }
 
-HANDLE Input() { return TheConsole().input; }
+// The program's screen buffer, held for one call: while a Drawing lasts the
+// console is not given back under it. It is false, and nothing is to be
+// drawn, once the console has been given back.
+class Drawing {
+ public:
+  Drawing() : guard_(TheConsole().lock) {}
+  explicit operator bool() const { return TheConsole().taken; }
+  HANDLE Screen() const { return TheConsole().screen; }
 
-std::mutex& DrawingLock() { return TheConsole().lock; }
+ private:
+  std::lock_guard<std::mutex> guard_;
+};
 
-Drawing::Drawing() : guard_(DrawingLock()) {}
+class RealConsoleCalls final : public ConsoleCalls {
+ public:
+  ~RealConsoleCalls() override { Close(); }
 
-Drawing::operator bool() const { return TheConsole().taken; }
+  bool GetScreenBufferInfo(CONSOLE_SCREEN_BUFFER_INFO& info) override {
+    const Drawing drawing;
+    return drawing && GetConsoleScreenBufferInfo(drawing.Screen(), &info);
+  }
+  COORD GetLargestWindowSize() override {
+    const Drawing drawing;
+    return drawing ? GetLargestConsoleWindowSize(drawing.Screen()) : COORD{0, 0};
+  }
+  void SetScreenBufferSize(COORD size) override {
+    const Drawing drawing;
+    if (drawing) SetConsoleScreenBufferSize(drawing.Screen(), size);
+  }
+  void SetWindowInfo(const SMALL_RECT& window) override {
+    const Drawing drawing;
+    if (drawing) SetConsoleWindowInfo(drawing.Screen(), TRUE, &window);
+  }
+  void WriteOutput(const CHAR_INFO* cells, COORD size, SMALL_RECT& region) override {
+    const Drawing drawing;
+    if (drawing) WriteConsoleOutputW(drawing.Screen(), cells, size, COORD{0, 0}, &region);
+  }
+  void WriteOutputCharacter(std::wstring_view text, COORD at) override {
+    const Drawing drawing;
+    DWORD written = 0;
+    if (drawing) {
+      WriteConsoleOutputCharacterW(drawing.Screen(), text.data(), static_cast<DWORD>(text.size()),
+                                   at, &written);
+    }
+  }
+  void FillOutput(wchar_t character, WORD attribute, DWORD count) override {
+    const Drawing drawing;
+    if (!drawing) return;
+    DWORD done = 0;
+    FillConsoleOutputCharacterW(drawing.Screen(), character, count, COORD{0, 0}, &done);
+    FillConsoleOutputAttribute(drawing.Screen(), attribute, count, COORD{0, 0}, &done);
+  }
+  void SetCursorPosition(COORD at) override {
+    const Drawing drawing;
+    if (drawing) SetConsoleCursorPosition(drawing.Screen(), at);
+  }
+  void Write(std::wstring_view text) override {
+    const Drawing drawing;
+    DWORD written = 0;
+    if (drawing) {
+      WriteConsoleW(drawing.Screen(), text.data(), static_cast<DWORD>(text.size()), &written,
+                    nullptr);
+    }
+  }
 
-HANDLE Drawing::Screen() const { return TheConsole().screen; }
+  // The input is read without the lock: a read that waits must not keep the
+  // console from being given back meanwhile.
+  DWORD ReadInput(INPUT_RECORD* records, DWORD capacity, bool wait) override {
+    const HANDLE input = TheConsole().input;
+    if (!wait) {
+      DWORD waiting = 0;
+      if (!GetNumberOfConsoleInputEvents(input, &waiting)) Gone();
+      if (waiting == 0) return 0;
+    }
+    DWORD count = 0;
+    if (!ReadConsoleInputW(input, records, capacity, &count)) Gone();
+    return count;
+  }
+
+  // A console made for the program alone has the program as its one process;
+  // a console with no window of its own (wine's, in a terminal) is left to
+  // the terminal's size.
+  bool OwnsWindow() override {
+    DWORD processes[2];
+    return GetConsoleProcessList(processes, 2) == 1 && GetConsoleWindow() != nullptr;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<ConsoleCalls> Calls() { return std::make_unique<RealConsoleCalls>(); }
 
 }  // namespace windows_console::window

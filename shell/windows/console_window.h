@@ -7,8 +7,10 @@
 
 #include <windows.h>
 
-#include <mutex>
+#include <memory>
 #include <string>
+
+#include "shell/windows/console_calls.h"
 
 namespace windows_console::window {
 
@@ -21,27 +23,11 @@ bool Take(std::string& error);
 // buffer with its size, mode, cursor and colours, and the title. Any thread,
 // more than once.
 void GiveBack();
-// Gives the console back and closes what Take opened.
-void Close();
-// The console has gone (its window closed under the program): nobody is left
-// to show anything to.
-[[noreturn]] void Gone();
-
-HANDLE Input();
-
-std::mutex& DrawingLock();
-
-// The program's screen buffer, held for drawing: while a Drawing lasts the
-// console is not given back under it. It is false, and nothing is to be
-// drawn, once the console has been given back.
-class Drawing {
- public:
-  Drawing();
-  explicit operator bool() const;
-  HANDLE Screen() const;
-
- private:
-  std::lock_guard<std::mutex> guard_;
-};
+// The calls on the console Take took: on the program's screen buffer while
+// the console is the program's, and on nothing once it has been given back,
+// so that nothing is drawn under the user's screen. Destroying them gives the
+// console back and closes what Take opened. When the console has gone (its
+// window closed under the program), reading its input ends the program.
+std::unique_ptr<ConsoleCalls> Calls();
 
 }  // namespace windows_console::window

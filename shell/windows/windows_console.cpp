@@ -1,5 +1,7 @@
 // The Windows console back end: the console's device on a screen buffer of
-// the program's own (console_window.h), with the key translation.
+// the program's own (console_window.h), with the key translation. Every
+// console call it makes goes through ConsoleCalls (console_calls.h), so that
+// the unit tests can run it on a console of their own.
 //
 // Only the classic console API is used: cells go out as CHAR_INFO with
 // WriteConsoleOutputW, keys come in as key events from ReadConsoleInputW.
@@ -12,11 +14,14 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "shell/encoding/cp437.h"
+#include "shell/windows/console_calls.h"
 #include "shell/windows/console_keys.h"
 #include "shell/windows/console_window.h"
 
@@ -67,7 +72,8 @@ bool TooSmall(WindowSize size) { return size.columns < kColumns || size.rows < k
 
 class WindowsConsoleDevice final : public console::Device {
  public:
-  WindowsConsoleDevice() : glyphs_(GlyphTable()) {}
+  explicit WindowsConsoleDevice(std::unique_ptr<ConsoleCalls> console)
+      : console_(std::move(console)), glyphs_(GlyphTable()) {}
   ~WindowsConsoleDevice() override;
 
   void Present(const console::Frame& frame) override;
@@ -78,18 +84,19 @@ class WindowsConsoleDevice final : public console::Device {
   void Pause(int milliseconds) override;
   void SetMainMenuWaiting(bool waiting) override { mainMenuWaiting_ = waiting; }
 
-  // Grows a window that is too small if the console will, then checks the
-  // size as after a resize.
+  // Sizes the window as far as the console will, then checks the size as
+  // after a resize.
   void Start();
 
  private:
   bool TakeEvents(bool wait);
   void CheckSize();
   void Draw(const console::Frame& frame);
-  void Clear(HANDLE screen, COORD size);
+  void Clear(COORD size);
   void ShowNotice(WindowSize size);
   void RingBells(int count);
 
+  const std::unique_ptr<ConsoleCalls> console_;  // given back as the device goes
   const std::array<wchar_t, 256> glyphs_;
   KeyTranslator keys_;
   console::Frame shown_{};  // what the screen buffer shows, once valid
@@ -102,22 +109,14 @@ class WindowsConsoleDevice final : public console::Device {
   int toneHertz_ = 0;
 };
 
-WindowsConsoleDevice::~WindowsConsoleDevice() {
-  RingBells(bells_);
-  window::Close();
-}
+WindowsConsoleDevice::~WindowsConsoleDevice() { RingBells(bells_); }
 
 // A bell sounds after whatever was drawn before it, so bells go out with the
 // next frame. The console sounds BEL as it writes it, moving no cursor.
 void WindowsConsoleDevice::RingBells(int count) {
   bells_ = 0;
   if (count <= 0) return;
-  const window::Drawing drawing;
-  if (!drawing) return;
-  const std::wstring bells(static_cast<std::size_t>(count), L'\a');
-  DWORD written = 0;
-  WriteConsoleW(drawing.Screen(), bells.data(), static_cast<DWORD>(bells.size()), &written,
-                nullptr);
+  console_->Write(std::wstring(static_cast<std::size_t>(count), L'\a'));
 }
 
 void WindowsConsoleDevice::Present(const console::Frame& frame) {
@@ -130,9 +129,6 @@ void WindowsConsoleDevice::Present(const console::Frame& frame) {
 // Only the cells that changed go out: on each row, the span from the first
 // changed cell to the last. The cursor moves only when it has moved.
 void WindowsConsoleDevice::Draw(const console::Frame& frame) {
-  const window::Drawing drawing;
-  if (!drawing) return;
-  const HANDLE screen = drawing.Screen();
   for (int row = 1; row <= kRows; ++row) {
     int first = 1;
     int last = kColumns;
@@ -150,13 +146,12 @@ void WindowsConsoleDevice::Draw(const console::Frame& frame) {
     }
     SMALL_RECT region{static_cast<SHORT>(first - 1), static_cast<SHORT>(row - 1),
                       static_cast<SHORT>(last - 1), static_cast<SHORT>(row - 1)};
-    WriteConsoleOutputW(screen, cells.data(), COORD{static_cast<SHORT>(last - first + 1), 1},
-                        COORD{0, 0}, &region);
+    console_->WriteOutput(cells.data(), COORD{static_cast<SHORT>(last - first + 1), 1}, region);
   }
   if (!shownValid_ || frame.cursorColumn != shown_.cursorColumn ||
       frame.cursorRow != shown_.cursorRow) {
-    SetConsoleCursorPosition(screen, COORD{static_cast<SHORT>(frame.cursorColumn - 1),
-                                           static_cast<SHORT>(frame.cursorRow - 1)});
+    console_->SetCursorPosition(
+        COORD{static_cast<SHORT>(frame.cursorColumn - 1), static_cast<SHORT>(frame.cursorRow - 1)});
   }
   shown_ = frame;
   shownValid_ = true;
@@ -179,17 +174,9 @@ std::optional<console::Key> WindowsConsoleDevice::ReadKey(bool wait) {
 // Reads the events that are there, or with `wait` waits for one; false when
 // there were none to read.
 bool WindowsConsoleDevice::TakeEvents(bool wait) {
-  const HANDLE input = window::Input();
-  if (!wait) {
-    DWORD waiting = 0;
-    if (!GetNumberOfConsoleInputEvents(input, &waiting)) window::Gone();
-    if (waiting == 0) return false;
-  }
   std::array<INPUT_RECORD, 64> records{};
-  DWORD count = 0;
-  if (!ReadConsoleInputW(input, records.data(), static_cast<DWORD>(records.size()), &count)) {
-    window::Gone();
-  }
+  const DWORD count = console_->ReadInput(records.data(), static_cast<DWORD>(records.size()), wait);
+  if (count == 0) return false;
   for (DWORD i = 0; i < count; ++i) {
     const INPUT_RECORD& record = records[i];
     if (record.EventType == KEY_EVENT) {
@@ -216,31 +203,32 @@ void WindowsConsoleDevice::Pause(int milliseconds) {
   }
 }
 
-// Most consoles open at 80x25 already, some smaller. A window that is too
-// small is grown to fit, as far as the screen has room for it (wine's console
-// in a terminal gives the terminal's size as the room there is, and would
-// otherwise take a size the terminal does not have); a dimension that is
-// large enough already is kept.
+// Most consoles open at 80x25 already, some smaller, Windows' own larger. A
+// window that is too small is grown to fit, as far as the screen has room for
+// it (wine's console in a terminal gives the terminal's size as the room there
+// is, and would otherwise take a size the terminal does not have); a
+// dimension that is large enough already is kept. A window that is the
+// program's alone (started from the Start menu or Explorer) is given 80x25
+// itself, as far as there is room.
 void WindowsConsoleDevice::Start() {
-  {
-    const window::Drawing drawing;
-    const HANDLE screen = drawing.Screen();
-    CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (drawing && GetConsoleScreenBufferInfo(screen, &info) && TooSmall(SizeOf(info))) {
-      const WindowSize now = SizeOf(info);
-      const COORD room = GetLargestConsoleWindowSize(screen);
-      const auto grown = [](int size, int wanted, int largest) {
-        return static_cast<SHORT>(std::max(size, std::min(wanted, largest)));
-      };
-      const SHORT columns = grown(now.columns, kColumns, room.X);
-      const SHORT rows = grown(now.rows, kRows, room.Y);
-      if (columns != now.columns || rows != now.rows) {
-        SetConsoleScreenBufferSize(
-            screen, COORD{std::max(info.dwSize.X, columns), std::max(info.dwSize.Y, rows)});
-        const SMALL_RECT window{0, 0, static_cast<SHORT>(columns - 1),
-                                static_cast<SHORT>(rows - 1)};
-        SetConsoleWindowInfo(screen, TRUE, &window);
-      }
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (console_->GetScreenBufferInfo(info)) {
+    const WindowSize now = SizeOf(info);
+    const COORD room = console_->GetLargestWindowSize();
+    const bool own = console_->OwnsWindow();
+    const auto sized = [own](int size, int wanted, int largest) {
+      return static_cast<SHORT>(own ? std::min(wanted, std::max(size, largest))
+                                    : std::max(size, std::min(wanted, largest)));
+    };
+    const SHORT columns = sized(now.columns, kColumns, room.X);
+    const SHORT rows = sized(now.rows, kRows, room.Y);
+    if (columns != now.columns || rows != now.rows) {
+      // The window must fit the buffer at every step: the buffer grows first
+      // where the window is to grow, and shrinks to the window afterwards.
+      console_->SetScreenBufferSize(
+          COORD{std::max(info.dwSize.X, columns), std::max(info.dwSize.Y, rows)});
+      console_->SetWindowInfo(
+          SMALL_RECT{0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)});
     }
   }
   CheckSize();
@@ -251,27 +239,21 @@ void WindowsConsoleDevice::Start() {
 // shown: a notice asks for more room until there is. Larger, the screen sits
 // at the top left.
 void WindowsConsoleDevice::CheckSize() {
-  WindowSize size{0, 0};
-  {
-    const window::Drawing drawing;
-    const HANDLE screen = drawing.Screen();
-    CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (!drawing || !GetConsoleScreenBufferInfo(screen, &info)) return;
-    size = SizeOf(info);
-    // Only what needs changing is changed: wine reports a size change for
-    // every call, even one that changes nothing, and would never stop.
-    if (info.srWindow.Left != 0 || info.srWindow.Top != 0) {
-      const SMALL_RECT window{0, 0, static_cast<SHORT>(size.columns - 1),
-                              static_cast<SHORT>(size.rows - 1)};
-      SetConsoleWindowInfo(screen, TRUE, &window);
-    }
-    if (info.dwSize.X != size.columns || info.dwSize.Y != size.rows) {
-      SetConsoleScreenBufferSize(
-          screen, COORD{static_cast<SHORT>(size.columns), static_cast<SHORT>(size.rows)});
-    }
-    CONSOLE_SCREEN_BUFFER_INFO after{};
-    Clear(screen, GetConsoleScreenBufferInfo(screen, &after) ? after.dwSize : info.dwSize);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!console_->GetScreenBufferInfo(info)) return;
+  const WindowSize size = SizeOf(info);
+  // Only what needs changing is changed: wine reports a size change for
+  // every call, even one that changes nothing, and would never stop.
+  if (info.srWindow.Left != 0 || info.srWindow.Top != 0) {
+    console_->SetWindowInfo(
+        SMALL_RECT{0, 0, static_cast<SHORT>(size.columns - 1), static_cast<SHORT>(size.rows - 1)});
   }
+  if (info.dwSize.X != size.columns || info.dwSize.Y != size.rows) {
+    console_->SetScreenBufferSize(
+        COORD{static_cast<SHORT>(size.columns), static_cast<SHORT>(size.rows)});
+  }
+  CONSOLE_SCREEN_BUFFER_INFO after{};
+  Clear(console_->GetScreenBufferInfo(after) ? after.dwSize : info.dwSize);
   shownValid_ = false;
   tooSmall_ = TooSmall(size);
   if (tooSmall_) {
@@ -282,37 +264,33 @@ void WindowsConsoleDevice::CheckSize() {
 }
 
 // Blanks the whole buffer in light grey on black.
-void WindowsConsoleDevice::Clear(HANDLE screen, COORD size) {
-  const DWORD cells = static_cast<DWORD>(size.X) * static_cast<DWORD>(size.Y);
-  DWORD done = 0;
-  FillConsoleOutputCharacterW(screen, L' ', cells, COORD{0, 0}, &done);
-  FillConsoleOutputAttribute(screen, kLightGreyOnBlack, cells, COORD{0, 0}, &done);
+void WindowsConsoleDevice::Clear(COORD size) {
+  console_->FillOutput(L' ', kLightGreyOnBlack,
+                       static_cast<DWORD>(size.X) * static_cast<DWORD>(size.Y));
 }
 
 void WindowsConsoleDevice::ShowNotice(WindowSize size) {
-  const window::Drawing drawing;
-  if (!drawing) return;
   const std::wstring lines[] = {
       L"Please make this window",
       L"at least 80 x 25 (it is " + std::to_wstring(size.columns) + L" x " +
           std::to_wstring(size.rows) + L")",
   };
   SHORT row = 0;
-  for (const std::wstring& line : lines) {
-    DWORD written = 0;
-    WriteConsoleOutputCharacterW(drawing.Screen(), line.data(), static_cast<DWORD>(line.size()),
-                                 COORD{0, row++}, &written);
-  }
-  SetConsoleCursorPosition(drawing.Screen(), COORD{static_cast<SHORT>(lines[1].size()), 1});
+  for (const std::wstring& line : lines) console_->WriteOutputCharacter(line, COORD{0, row++});
+  console_->SetCursorPosition(COORD{static_cast<SHORT>(lines[1].size()), 1});
 }
 
 }  // namespace
 
-std::unique_ptr<console::Device> Open(std::string& error) {
-  if (!window::Take(error)) return nullptr;
-  auto device = std::make_unique<WindowsConsoleDevice>();
+std::unique_ptr<console::Device> OpenOn(std::unique_ptr<ConsoleCalls> console) {
+  auto device = std::make_unique<WindowsConsoleDevice>(std::move(console));
   device->Start();
   return device;
+}
+
+std::unique_ptr<console::Device> Open(std::string& error) {
+  if (!window::Take(error)) return nullptr;
+  return OpenOn(window::Calls());
 }
 
 }  // namespace windows_console

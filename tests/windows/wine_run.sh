@@ -16,7 +16,10 @@
 set -eu
 prefix=$1
 shift
-export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Without Mono and Gecko (a prefix would offer to download them), and without
+# the menu builder, which copies every Start menu entry an installer makes
+# into the desktop's menus in the home folder.
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEARCH=win64
 # No window: a console program runs in the terminal it is started in, even
 # where a display is at hand.
