@@ -21,7 +21,8 @@ Nothing typed is stored: no file, no setting, nothing kept between runs.
 Keys:
   1 to 8      on the main menu, run a module
   F10         on the main menu only, leave the program
-  Enter       enter what was typed (Enter alone enters 0 where 0 is allowed)
+  Enter       enter what was typed (Enter alone enters 0 where 0 is allowed);
+              a value refused rings, and the bottom row says why
   Backspace   remove the last character typed; Esc removes the whole line
   Q           typed alone and entered, back to the main menu (where offered)
   any key     at "[ Press Any Key to Continue ]", go on
@@ -32,7 +33,6 @@ menu (drug dosages, conversions), press any key that is not one of its choices.
 Options:
   /?, -h, --help   show this text and exit
   --version        show the version and exit
-
 README.txt, beside vireldon.exe, tells more.
 )";
 
