@@ -1415,7 +1415,7 @@ async function checkLeaving(browser) {
   }
 }
 
-// The phone's view with its keypad, for the README: a result.
+// The phone's view, for the README: a result, with the button that goes on.
 async function phoneScreenshot(browser, file) {
   const page = await openPage(browser, { ...kPhone, deviceScaleFactor: 2 });
   for (const step of scriptNamed('standard flow rate by volume').steps.slice(0, 5)) {

@@ -48,6 +48,9 @@ const std::vector<KeyScript> kScripts = {
     {"children's and mg/kg/day dosages",
      {"2", "3", "2", "120\r", "25\r", "500\r", " ", "4", "k", "20\r", "15\r", "3\r", " "}},
     {"standard flow rate by volume", {"3", "1", "1", "8\r", "2", " "}},
+    // A unit of one's own: a typed line that takes text.
+    {"standard flow rate by weight in a unit of one's own",
+     {"3", "2", "1", "4", "mEq\r", "500\r", "20\r", "2", " "}},
     {"mcg/kg/min flow rate", {"4", "k", "70\r", "250\r", "200\r", "5\r", " "}},
     {"conversions", {"5", "1", "100\r", " ", "9", "7\r", "8\r", " ", "2", "150\r", " ", "x"}},
     {"desirable body weight", {"6", "<Right>", "f", "64\r", " "}},
