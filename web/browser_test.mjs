@@ -1366,10 +1366,23 @@ async function checkPrint(browser, analyser) {
       if (sheet.mean.some(value => value < 230) || darkest > 3 * 60) {
         fail(at, `not dark on light: mean ${JSON.stringify(sheet.mean)}, darkest ${darkest}`);
       }
-      if (options['print-screenshot']) {
-        fs.mkdirSync(path.dirname(path.resolve(options['print-screenshot'])), { recursive: true });
-        fs.copyFileSync(`${picture}.png`, options['print-screenshot']);
-      }
+    }
+    // The picture for the README, printed at a fixed moment so that it is the
+    // same at every run.
+    if (options['print-screenshot']) {
+      await page.evaluate(() => {
+        const moment = new Date(2027, 0, 4, 9, 30).getTime();
+        const RealDate = Date;
+        window.Date = class extends RealDate {
+          constructor(...given) { super(...(given.length > 0 ? given : [moment])); }
+        };
+      });
+      const pdf = path.join(folder, 'picture.pdf');
+      await page.pdf({ path: pdf, format: 'A4' });
+      const picture = path.join(folder, 'picture');
+      execFileSync('pdftoppm', ['-png', '-r', '60', '-singlefile', pdf, picture]);
+      fs.mkdirSync(path.dirname(path.resolve(options['print-screenshot'])), { recursive: true });
+      fs.copyFileSync(`${picture}.png`, options['print-screenshot']);
     }
   } finally {
     fs.rmSync(folder, { recursive: true, force: true });
