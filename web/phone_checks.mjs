@@ -13,7 +13,8 @@
 //   takes a number below 0 or text, letters only where the bar names them;
 // - a touch screen's keyboard is a number pad at a number entry;
 // - every text stands out from its background by at least 4.5 to 1;
-// - the main menu's choices come in key order, 1 to 8.
+// - the main menu's choices come in key order, 1 to 8, and the title is
+//   whole.
 //
 // browser_test.mjs calls checkPhoneScreens with its own helpers: openPage,
 // playStep, fail, sizeOf, expected, cellsOf, rowText and supports.
@@ -87,8 +88,10 @@ function lookAtPhoneView(leastContrast) {
     }
   }
 
+  const title = document.querySelector('h1');
   return {
     lines: document.getElementById('room').classList.contains('lines'),
+    titleCut: title.scrollWidth > title.clientWidth + 1 || title.scrollHeight > title.clientHeight + 1,
     place: { ...place, bottom: visibleBottom },
     header: box(document.querySelector('header')),
     first: first && box(first),
@@ -181,6 +184,7 @@ export async function checkPhoneScreens(ctx, browser) {
         if (k === 0 && JSON.stringify(look.buttons) !== JSON.stringify(kMainMenuOrder)) {
           ctx.fail(step, `the main menu's choices come as ${JSON.stringify(look.buttons)}`);
         }
+        if (k === 0 && look.titleCut) ctx.fail(step, 'the title is cut');
         // On a touch screen the keypad shows at an entry, and a menu's
         // buttons stand alone.
         if (ctx.supports.touch && look.keypadShown !== (state.takes !== null)) {
