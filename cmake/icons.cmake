@@ -20,14 +20,23 @@ function(vireldon_icon_tool out program tool package)
   endif()
 endfunction()
 
-# Makes `output`, the icon as a square PNG of `size` pixels.
+# Makes `output`, the icon as a square PNG of `size` pixels. Given a
+# background colour as well, it is a maskable icon: that colour to every
+# edge, and the icon in the middle three fifths, inside the circle that a
+# mask of any shape leaves.
 function(vireldon_icon_png size output)
   vireldon_icon_tool(rsvg_convert "${VIRELDON_RSVG_CONVERT}" rsvg-convert librsvg2-bin)
   get_filename_component(folder ${output} DIRECTORY)
   file(MAKE_DIRECTORY ${folder})
+  set(drawn --width ${size} --height ${size})
+  if(ARGC GREATER 2)
+    math(EXPR inside "${size} * 3 / 5")
+    math(EXPR margin "(${size} - ${inside}) / 2")
+    set(drawn --width ${inside} --height ${inside} --page-width ${size} --page-height ${size}
+              --left ${margin} --top ${margin} --background-color ${ARGV2})
+  endif()
   add_custom_command(OUTPUT ${output}
-    COMMAND ${rsvg_convert} --width ${size} --height ${size} --output ${output}
-            ${VIRELDON_ICON_SVG}
+    COMMAND ${rsvg_convert} ${drawn} --output ${output} ${VIRELDON_ICON_SVG}
     DEPENDS ${VIRELDON_ICON_SVG}
     COMMENT "Icon, ${size} pixels"
     VERBATIM)

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "scripted_console.h"
 #include "shell/encoding/key_decoder.h"
 #include "shell/kit/console.h"
 
@@ -375,6 +376,81 @@ TEST(BrowserKeys, EscapeAndTheNextKeyAtOnceAreTwoKeys) {
     EXPECT_EQ(decoder.Next(1), Char(27)) << next;
     EXPECT_EQ(decoder.Next(1), Char(static_cast<unsigned char>(*next))) << next;
     EXPECT_FALSE(decoder.Deadline().has_value()) << next;
+  }
+}
+
+// What the page is told of each screen besides its cells, with the same keys
+// played to the program: the keys its screen offers as things to tap, and
+// what a line being typed takes, which sets the page's keypad and the kind of
+// keyboard a touch screen opens.
+class ShownToThePage final : public script::ScriptedConsole {
+ public:
+  using ScriptedConsole::ScriptedConsole;
+  void Present(const console::Frame& frame) override {
+    ScriptedConsole::Present(frame);
+    const auto line = console::LineBeingTyped();
+    takes = line ? std::optional(line->takes) : std::nullopt;
+  }
+  std::optional<console::LineTakes> takes;
+};
+
+std::vector<std::string> KeysOffered() {
+  std::vector<std::string> keys;
+  for (const console::KeyOffer& offer : console::Offers()) keys.push_back(offer.key);
+  return keys;
+}
+
+// Only the main menu takes F10: the choice bar under a module's menu names it
+// too, and offers nothing for it there.
+TEST(BrowserPage, ABarOffersOnlyTheKeysItsScreenTakes) {
+  const struct {
+    std::vector<std::string> steps;
+    std::vector<std::string> offered;
+  } cases[] = {
+      {{}, {"1", "2", "3", "4", "5", "6", "7", "8", "F10"}},
+      {{"3"}, {"1", "2"}},                          // the flow rate's type
+      {{"3", "1"}, {"1", "2", "3", "4"}},           // its volume
+      {{"2", "1"}, {"1", "2", "3", "4"}},           // a dosage's units
+      {{"2", "4"}, {"K", "P"}},                     // a weight's unit
+      {{"2"}, {"1", "2", "3", "4", "5", "Enter"}},  // any other key goes back
+      {{"7", "1", "2"}, {"1", "2", "Q"}},           // Q on the bar, taken
+      {{"6"}, {"M", "F"}},                          // M and F on the bar alone
+      {{"1"}, {"Enter", "Q", "Q"}},                 // a tally entry's bar
+  };
+  for (const auto& c : cases) {
+    ShownToThePage keys;
+    keys.Steps(c.steps);
+    keys.LastScreen();
+    EXPECT_EQ(KeysOffered(), c.offered) << ::testing::PrintToString(c.steps);
+  }
+}
+
+// A typed line takes a number, a number that may be negative (where the
+// prompt admits one below 0: the temperatures), or text (a unit's name).
+TEST(BrowserPage, ATypedLineSaysWhatItsPromptTakes) {
+  using console::LineTakes;
+  const struct {
+    std::vector<std::string> steps;
+    std::optional<LineTakes> takes;
+  } cases[] = {
+      {{}, std::nullopt},                                   // the main menu
+      {{"5", "1"}, LineTakes::kSignedNumber},               // degrees Fahrenheit
+      {{"5", "2"}, LineTakes::kSignedNumber},               // degrees Celsius
+      {{"5", "3"}, LineTakes::kNumber},                     // pounds
+      {{"5", "9"}, LineTakes::kNumber},                     // pounds and ounces
+      {{"1"}, LineTakes::kNumber},                          // a tally's entry
+      {{"3", "1", "1"}, LineTakes::kNumber},                // a time span
+      {{"3", "1", "4"}, LineTakes::kNumber},                // a volume of one's own
+      {{"3", "2", "1", "4"}, LineTakes::kText},             // a unit of one's own
+      {{"3", "2", "1", "4", "mEq\r"}, LineTakes::kNumber},  // then its amount
+      {{"6", "f"}, LineTakes::kNumber},                     // a height
+      {{"7", "1", "1", "1"}, LineTakes::kNumber},           // a feeding's flow rate
+  };
+  for (const auto& c : cases) {
+    ShownToThePage keys;
+    keys.Steps(c.steps);
+    keys.LastScreen();
+    EXPECT_EQ(keys.takes, c.takes) << ::testing::PrintToString(c.steps);
   }
 }
 

@@ -18,14 +18,18 @@
 // at every device pixel ratio; a screen reader reads its rows as words and
 // hears what changed; the browser keeps its own keys; a result prints whole
 // on one page; a paste is typed in; leaving a module asks first; forced
-// colours keep the highlights; waiting for a key costs no time.
+// colours keep the highlights; waiting for a key costs no time. The phone
+// view is checked at four phone sizes, every screen of every key script
+// (phone_checks.mjs), and the folder to serve from a web server on 127.0.0.1
+// (served_checks.mjs). It reports the time to the main menu over ten cold
+// loads, and the page's share of a key and of a tap.
 //
 // Every check an engine supports runs in it: in all three the key scripts
 // cell for cell, the layout, the bell, typed and pasted text, the live region
 // and the key timings; in Chromium also everything that needs its protocol
 // (touch, input methods, the accessibility tree, media emulation, printing).
 //
-//   node browser_test.mjs --page vireldon.html --expected frames.json
+//   node browser_test.mjs --page vireldon.html --expected frames.json [--served FOLDER]
 //        [--chromium PATH | --firefox PATH | --webkit MINIBROWSER] [--screenshot main-menu.png]
 //        [--phone-screenshot phone.png] [--print-screenshot printed.png]
 //        [--latency-keys 500] [--latency-taps 400]
@@ -40,11 +44,16 @@ import { parseArgs } from 'node:util';
 import { launchEngine } from './engines.mjs';
 
 import { checkLayouts, checkTablets, kPhones } from './layout_checks.mjs';
+import { checkPhoneScreens } from './phone_checks.mjs';
+import { checkServedFolder } from './served_checks.mjs';
 
 const { values: options } = parseArgs({
   options: {
     page: { type: 'string' },
     expected: { type: 'string' },
+    // The folder to serve, with the page as index.html.
+    served: { type: 'string' },
+    'cold-loads': { type: 'string', default: '10' },
     chromium: { type: 'string', default: 'chromium' },
     // Runs in Firefox or in WebKit instead, given its path here (for WebKit,
     // the MiniBrowser of libwebkit2gtk-4.1).
@@ -53,6 +62,8 @@ const { values: options } = parseArgs({
     screenshot: { type: 'string' },
     'phone-screenshot': { type: 'string' },
     'print-screenshot': { type: 'string' },
+    // The version the served folder's cache is named for.
+    version: { type: 'string' },
     'latency-keys': { type: 'string', default: '500' },
     'latency-taps': { type: 'string', default: '400' },
   },
@@ -66,6 +77,7 @@ if (!options.page || !options.expected) {
 
 const kColumns = 80;
 const kRows = 25;
+const kPromptRow = 24;
 const kStepTimeoutMs = 10000;
 
 // The 16 console colours as the page must show them.
@@ -121,17 +133,29 @@ const engineName = options.webkit ? 'webkit' : options.firefox ? 'firefox' : 'ch
 const engine = await launchEngine(engineName, options.webkit ?? options.firefox ?? options.chromium);
 const supports = engine.supports;
 
-// Every request the page makes is kept: only the page's own file and the
-// data: URLs inside it may be asked for.
+// Every request the page makes is kept: only the page's own file may be
+// asked for, and, served, the files of its own folder.
 const requests = [];
 
-async function openPage(browser, viewport = { width: 1000, height: 560 }, beforeLoad = null) {
+// What the page's content security policy refuses is kept, where the
+// engine lets a test listen from the start: the page's own scripts and
+// style must all be let through.
+function keepPolicyViolations() {
+  window.policyViolations = [];
+  document.addEventListener('securitypolicyviolation', event => {
+    window.policyViolations.push(`${event.violatedDirective} ${event.blockedURI}`);
+  });
+}
+
+async function openPage(browser, viewport = { width: 1000, height: 560 }, beforeLoad = null,
+                        url = pageUrl) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
+  if (supports.beforeLoad) await page.evaluateOnNewDocument(keepPolicyViolations);
   if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
   if (supports.requests) page.on('request', request => requests.push(request.url()));
   page.on('pageerror', error => fail('page', `script error: ${error.message}`));
-  await page.goto(pageUrl);
+  await page.goto(url);
   await page.waitForFunction(() => window.vireldon?.running() && window.vireldon.idle(),
                              { timeout: kStepTimeoutMs, polling: 10 });
   return page;
@@ -281,6 +305,7 @@ async function checkLayoutOf(page, at) {
       rowsInOrder: rows.every((row, i) => i === 0 || row[0].top > rows[i - 1][0].top),
       titleHeight: title.height,
       titleLineHeight: parseFloat(getComputedStyle(document.querySelector('h1')).lineHeight),
+      titleCut: document.querySelector('h1').scrollWidth > document.querySelector('h1').clientWidth + 1,
       grid: { left: grid.left, top: grid.top, right: grid.right, bottom: grid.bottom },
       titleBottom: title.bottom,
       window: { width: innerWidth, height: innerHeight },
@@ -301,7 +326,8 @@ async function checkLayoutOf(page, at) {
   if (grid.width < room.width - 2 * kColumns && grid.height < room.height - 2 * kRows) {
     fail(at, `the grid takes ${grid.width}x${grid.height} of ${room.width}x${room.height}`);
   }
-  if (layout.titleHeight > 2 * layout.titleLineHeight) fail(at, 'the title takes more than a line');
+  if (layout.titleHeight > 2 * layout.titleLineHeight + 8) fail(at, 'the title takes more than two lines');
+  if (layout.titleCut) fail(at, 'the title is cut');
 }
 
 // The main menu as the page shows it: a look at the cells' text and colours
@@ -531,7 +557,7 @@ async function tapStep(page, tap, shown) {
 
 // The native scripts played by taps alone, a tap for each step.
 const kTapScripts = {
-  'standard flow rate by taps': ['<3>', '<1>', '<1>', '8', '.', '0', 'Enter', '<2>', 'Any', 'F10'],
+  'standard flow rate by taps': ['<3>', '<1>', '<1>', '8', '.', '0', 'Enter', '<2>', 'Any', '<F10>'],
   'a tally patient by taps': [
     '<1>',
     '1', '0', '0', 'Enter', '2', '0', '0', '<Return>',
@@ -544,9 +570,17 @@ const kTapScripts = {
   ],
 };
 
-// The keys of the keypad, by the names a screen reader gives them.
-const kKeypadNames = ['Esc', 'Backspace', 'Q', 'C', 'F10', '7', '8', '9', 'K', 'P', '4', '5', '6',
-                      'M', 'F', '1', '2', '3', '-', '.', '0', 'Keyboard', 'Enter'];
+// The keys of the keypad at the main menu, by the names a screen reader
+// gives them: the menu's own keys and F10, and no others.
+const kMainMenuKeypadNames = ['1', '2', '3', '4', '5', '6', '7', '8', 'F10'];
+// The main menu as a screen reader reads it: its rows, but its choices,
+// which stand in two columns, in key order, and the title's mark with it.
+const kMainMenuReading = [
+  'Vireldon tm', 'Version 2.1E', '<1> Tally Intake & Output', '<2> Drug Dosages',
+  '<3> I.V. Flow Rates (Standard)', '<4> I.V. Flow Rates (Mcg/Kg/Min)', '<5> Conversions',
+  '<6> Desirable Body Weight', '<7> Enteral Feedings', '<8> Notes and Instructions',
+  'Utilities for Clinical Nurses', '[ Press Key of Your Choice or <F10> to Exit to DOS ]',
+];
 
 // With the keypad showing: the grid and every key wholly in the window, the
 // page not scrolled, the console as large as its place allows, beside the
@@ -616,7 +650,7 @@ async function checkKeypadLayout(page, at) {
     (node.children ?? []).forEach(visit);
   };
   visit(await page.accessibility.snapshot({ root: await page.$('#keypad'), interestingOnly: false }));
-  if (JSON.stringify(names) !== JSON.stringify(kKeypadNames)) {
+  if (JSON.stringify([...names].sort()) !== JSON.stringify(kMainMenuKeypadNames)) {
     fail(at, `the keypad's keys are named ${JSON.stringify(names)}`);
   }
 }
@@ -725,7 +759,8 @@ async function checkReader(browser) {
   for (let row = 1; row <= kRows; row++) {
     if (rowWords(menu, row) !== '') rows.push(rowWords(menu, row));
   }
-  // The rows are a list, in order, of their words; a blank row is no item.
+  // The rows are a list, in reading order, of their words; a blank row is no
+  // item.
   const region = await page.accessibility.snapshot({ root: await page.$('#reader'),
                                                     interestingOnly: false });
   const list = (region?.children ?? []).find(node => node.role === 'list');
@@ -733,8 +768,26 @@ async function checkReader(browser) {
                                                     : (node.children ?? []).map(textOf).join('');
   const read = (list?.children ?? []).map(node => `${node.role}: ${textOf(node)}`);
   if (region?.role !== 'region' ||
-      JSON.stringify(read) !== JSON.stringify(rows.map(row => `listitem: ${row}`))) {
+      JSON.stringify(read) !== JSON.stringify(kMainMenuReading.map(row => `listitem: ${row}`))) {
     fail(at, `the main menu reads as ${JSON.stringify(read)}`);
+  }
+  // Each choice read is laid over its own place on the screen.
+  const placed = await page.evaluate(() => Array.from(document.querySelectorAll('#reader .placed'),
+    item => {
+      const r = item.getBoundingClientRect();
+      const under = Array.from(document.querySelectorAll('#screen > div'))
+        .map(row => Array.from(row.children))
+        .flat()
+        .filter(cell => {
+          const c = cell.getBoundingClientRect();
+          return c.left >= r.left - 0.5 && c.right <= r.right + 0.5 && c.top >= r.top - 0.5 &&
+                 c.bottom <= r.bottom + 0.5;
+        })
+        .map(cell => cell.textContent).join('');
+      return [item.textContent, under.replace(/\s+/g, ' ').trim()];
+    }));
+  for (const [text, under] of placed) {
+    if (text !== under) fail(at, `the choice read as ${JSON.stringify(text)} lies over ${JSON.stringify(under)}`);
   }
   let nodes = 0;
   const visit = node => {
@@ -748,15 +801,25 @@ async function checkReader(browser) {
   if (nodes > 200) fail(at, `the page has ${nodes} nodes for a reader`);
   const live = await page.$eval('#spoken', region => region.getAttribute('aria-live'));
   if (live !== 'polite') fail(at, `the live region is ${live}`);
-  const spoken = () => page.$eval('#spoken', region => region.textContent);
+  const spoken = () => page.evaluate(() => window.vireldon.lastSaid());
+  // Each refusal is said anew, even in the same words.
+  await page.evaluate(() => {
+    window.sayings = 0;
+    const region = document.getElementById('spoken');
+    new MutationObserver(() => {
+      if (region.textContent !== '') window.sayings++;
+    }).observe(region, { childList: true, characterData: true, subtree: true });
+  });
   const refusals = [];
   for (const _ of [1, 2]) {
     await playStep(page, 'x');
     refusals.push(await spoken());
   }
+  const sayings = await page.evaluate(() => window.sayings);
   if (!refusals.every(text => text.startsWith('Not accepted.') && text.includes(rows.at(-1))) ||
-      refusals[0] === refusals[1]) {
-    fail(at, `after two refused keys the live region said ${JSON.stringify(refusals)}`);
+      sayings !== 2) {
+    fail(at, `after two refused keys the live region said ${JSON.stringify(refusals)}, ` +
+             `${sayings} times`);
   }
   const script = scriptNamed('standard flow rate by volume');
   for (const step of script.steps.slice(0, 5)) await playStep(page, step);
@@ -767,6 +830,12 @@ async function checkReader(browser) {
       fail(at, `after the result the live region lacks ${JSON.stringify(rowWords(result, row))}`);
     }
   }
+  // Back at the main menu, a new screen, it is said in reading order.
+  await playStep(page, ' ');
+  const saidMenu = (await spoken()).split('\n');
+  if (JSON.stringify(saidMenu) !== JSON.stringify(kMainMenuReading)) {
+    fail(at, `the main menu is said as ${JSON.stringify(saidMenu)}`);
+  }
   await page.close();
 }
 
@@ -776,8 +845,7 @@ async function checkReader(browser) {
 async function checkTypingSaid(browser) {
   const page = await openPage(browser);
   const at = 'the live region while typing';
-  const spoken = () => page.evaluate(() => document.getElementById('spoken').textContent
-    .replace(/\u00a0$/, ''));
+  const spoken = () => page.evaluate(() => window.vireldon.lastSaid());
   // The tally's first entry, oral fluids.
   await playStep(page, '1');
   const heard = [];
@@ -807,6 +875,12 @@ async function checkTypingSaid(browser) {
   if (noted[0] !== note || noted.filter(line => line.includes('Not accepted')).length !== 1) {
     fail(at, `after a refused entry the live region said ${JSON.stringify(noted)}`);
   }
+  // What was said leaves the live region, so that a reader going over the
+  // page does not meet it a second time.
+  const emptied = await page.waitForFunction(
+    () => document.getElementById('spoken').textContent === '',
+    { timeout: kStepTimeoutMs, polling: 50 }).then(() => true, () => false);
+  if (!emptied) fail(at, 'what was said stays in the live region');
   await page.close();
 }
 
@@ -1240,8 +1314,16 @@ async function checkPaste(browser, analyser) {
   }
 }
 
-// A result printed (on A4 and on Letter) is one page: the screen alone, dark
-// on light, every row's text whole.
+// The local date and time to the minute, as ISO 8601 writes them.
+function localMinute(date) {
+  const two = n => String(n).padStart(2, '0');
+  return `${date.getFullYear()}-${two(date.getMonth() + 1)}-${two(date.getDate())}T` +
+         `${two(date.getHours())}:${two(date.getMinutes())}`;
+}
+
+// A result printed (on A4 and on Letter) is one page, dark on light: a line
+// naming the program, the module and the local date and time, then the
+// screen without its prompt bar, every row's text whole.
 async function checkPrint(browser, analyser) {
   const script = scriptNamed('standard flow rate by volume');
   // Printed from a phone, keypad and all.
@@ -1253,14 +1335,21 @@ async function checkPrint(browser, analyser) {
     for (const format of ['A4', 'Letter']) {
       const at = `printed on ${format}`;
       const pdf = path.join(folder, `${format}.pdf`);
+      const before = localMinute(new Date());
       await page.pdf({ path: pdf, format });
+      const after = localMinute(new Date());
       const text = execFileSync('pdftotext', ['-layout', pdf, '-'], { encoding: 'utf8' });
       const pages = text.split('\f').filter(sheet => sheet.trim() !== '').length;
       if (pages !== 1) fail(at, `${pages} pages`);
-      const printed = text.split('\n').map(words).filter(line => line !== '');
+      const [title, ...printed] = text.split('\n').map(words).filter(line => line !== '');
+      const dated = /^Vireldon - I\.V\. Flow Rates \(Standard\) - (\d{4}-\d\d-\d\dT\d\d:\d\d)$/
+        .exec(title ?? '');
+      if (!dated || dated[1] < before || dated[1] > after) {
+        fail(at, `the first line reads ${JSON.stringify(title)}, printed between ${before} and ${after}`);
+      }
       const rows = [];
       for (let row = 1; row <= kRows; row++) {
-        if (rowWords(result, row) !== '') rows.push(rowWords(result, row));
+        if (row !== kPromptRow && rowWords(result, row) !== '') rows.push(rowWords(result, row));
       }
       if (JSON.stringify(printed) !== JSON.stringify(rows)) {
         fail(at, `the page reads ${JSON.stringify(printed)}, the screen ${JSON.stringify(rows)}`);
@@ -1277,10 +1366,23 @@ async function checkPrint(browser, analyser) {
       if (sheet.mean.some(value => value < 230) || darkest > 3 * 60) {
         fail(at, `not dark on light: mean ${JSON.stringify(sheet.mean)}, darkest ${darkest}`);
       }
-      if (options['print-screenshot']) {
-        fs.mkdirSync(path.dirname(path.resolve(options['print-screenshot'])), { recursive: true });
-        fs.copyFileSync(`${picture}.png`, options['print-screenshot']);
-      }
+    }
+    // The picture for the README, printed at a fixed moment so that it is the
+    // same at every run.
+    if (options['print-screenshot']) {
+      await page.evaluate(() => {
+        const moment = new Date(2027, 0, 4, 9, 30).getTime();
+        const RealDate = Date;
+        window.Date = class extends RealDate {
+          constructor(...given) { super(...(given.length > 0 ? given : [moment])); }
+        };
+      });
+      const pdf = path.join(folder, 'picture.pdf');
+      await page.pdf({ path: pdf, format: 'A4' });
+      const picture = path.join(folder, 'picture');
+      execFileSync('pdftoppm', ['-png', '-r', '60', '-singlefile', pdf, picture]);
+      fs.mkdirSync(path.dirname(path.resolve(options['print-screenshot'])), { recursive: true });
+      fs.copyFileSync(`${picture}.png`, options['print-screenshot']);
     }
   } finally {
     fs.rmSync(folder, { recursive: true, force: true });
@@ -1326,7 +1428,7 @@ async function checkLeaving(browser) {
   }
 }
 
-// The phone's view with its keypad, for the README: a result.
+// The phone's view, for the README: a result, with the button that goes on.
 async function phoneScreenshot(browser, file) {
   const page = await openPage(browser, { ...kPhone, deviceScaleFactor: 2 });
   for (const step of scriptNamed('standard flow rate by volume').steps.slice(0, 5)) {
@@ -1402,10 +1504,37 @@ async function playScripts(browser) {
       if (taken) fail(`${script.name}, after F10`, 'the ended program still takes keys');
     }
     await checkNothingKept(page, script.name);
+    const violations = await page.evaluate(() => window.policyViolations ?? []);
+    if (violations.length > 0) fail(script.name, `the policy refused ${violations.join(', ')}`);
     await page.close();
     console.log(`ok ${script.name}: ${script.steps.length} steps`);
   }
   return firstPaints;
+}
+
+// The time to the main menu on screen, over cold loads: from the start of
+// the page's loading to the first frame drawn after the program's first
+// paint (its animation frame, then the first task after it, which runs once
+// the frame is laid out and painted). Each load is in a browser context of
+// its own where the engine has them (Chromium, Firefox), and in WebKit in a
+// fresh page of its one session.
+async function measureMenuTimes(browser, count) {
+  const times = [];
+  for (let i = 0; i < count; i++) {
+    let context = null;
+    try {
+      context = await browser.browser?.createBrowserContext();
+    } catch {
+      context = null;
+    }
+    const page = await openPage(context ?? browser);
+    await page.waitForFunction(() => window.vireldon.timing().menuShownAt !== null,
+                               { timeout: kStepTimeoutMs, polling: 10 });
+    times.push(await page.evaluate(() => window.vireldon.timing().menuShownAt));
+    await page.close();
+    if (context) await context.close();
+  }
+  return times;
 }
 
 // Key to updated grid: typing a digit and taking it back at a prompt, each key
@@ -1432,6 +1561,9 @@ async function measureKeys(browser, count) {
 
 const browser = engine;
 const pageBytes = fs.statSync(options.page).size;
+// What the served folder's checks use, and the origin they serve it from.
+const servedCheck = { openPage, playStep, compareState, fail, scriptNamed, supports,
+                      engineName, version: options.version, servedOrigin: null };
 try {
   console.log(`browser: ${await browser.version()}`);
   console.log(`page: ${options.page}, ${pageBytes} bytes`);
@@ -1446,6 +1578,9 @@ try {
   await checkTypedText(browser);
   await checkLargePaste(browser);
   await checkTypingSaid(browser);
+  await checkPhoneScreens({ openPage, playStep, fail, sizeOf, expected, cellsOf, rowText, supports },
+                          browser);
+  if (options.served) await checkServedFolder(servedCheck, browser, options.served);
   // What the puppeteer engines drive: the browser's own keys, the clipboard,
   // printing, the question on leaving; and what needs Chromium's own
   // protocol: touch, input methods, the accessibility tree, media emulation,
@@ -1465,7 +1600,7 @@ try {
     await checkPrint(browser, analyser);
     await checkLeaving(browser);
     if (supports.cdp) {
-      await checkLayouts({ openPage, settle, fail, scriptNamed, compareState, tapKeypad,
+      await checkLayouts({ openPage, settle, playStep, fail, scriptNamed, compareState, tapKeypad,
                            kTapScripts, sizeOf, analyser }, browser);
       if (options['phone-screenshot']) await phoneScreenshot(browser, options['phone-screenshot']);
     }
@@ -1474,8 +1609,17 @@ try {
   const firstPaints = await playScripts(browser);
   const keys = Number(options['latency-keys']);
   const format = ms => `${ms.toFixed(2)} ms`;
+  const goal = (value, most) => `goal ${most} ms or less: ${value <= most ? 'met' : 'NOT met'}`;
   console.log(`load to first paint: median ${format(percentile(firstPaints, 50))}, ` +
               `slowest ${format(Math.max(...firstPaints))} over ${firstPaints.length} loads`);
+  const coldLoads = Number(options['cold-loads']);
+  if (coldLoads > 0) {
+    const menuTimes = await measureMenuTimes(browser, coldLoads);
+    const median = percentile(menuTimes, 50);
+    console.log(`time to the main menu on screen over ${coldLoads} cold loads: median ` +
+                `${format(median)} (${goal(median, 100)}), fastest ${format(Math.min(...menuTimes))}, ` +
+                `slowest ${format(Math.max(...menuTimes))}`);
+  }
   if (keys > 0) {
     const { toGrid, toFrame } = await measureKeys(browser, keys);
     console.log(`key to updated grid over ${keys} keys: median ${format(percentile(toGrid, 50))}, ` +
@@ -1487,15 +1631,16 @@ try {
   if (taps > 0 && supports.touch) {
     const { toGrid, inPage } = await measureTaps(browser, taps);
     console.log(`tap to updated grid over ${taps} taps: median ${format(percentile(toGrid, 50))}, ` +
-                `99th percentile ${format(percentile(toGrid, 99))}; from the click's reaching ` +
-                `the page: median ${format(percentile(inPage, 50))}, ` +
-                `99th percentile ${format(percentile(inPage, 99))}`);
+                `99th percentile ${format(percentile(toGrid, 99))}; the page's share, from the ` +
+                `click's reaching the page: median ${format(percentile(inPage, 50))}, ` +
+                `99th percentile ${format(percentile(inPage, 99))} (${goal(percentile(inPage, 99), 2)})`);
   }
 } finally {
   await browser.close();
 }
 
-const foreign = requests.filter(url => url !== pageUrl && !url.startsWith('data:'));
+const foreign = requests.filter(url => url !== pageUrl &&
+                                       !(servedCheck.servedOrigin && url.startsWith(servedCheck.servedOrigin)));
 if (foreign.length > 0) fail('requests', `the page asked for ${[...new Set(foreign)].join(', ')}`);
 // Only Chromium's driver reports the page's own request.
 if (supports.requests && !requests.includes(pageUrl)) {

@@ -28,6 +28,9 @@ command -v em++ >/dev/null || missing "em++ is not installed (apt-get install em
 command -v node >/dev/null || missing "node is not installed"
 chromium=${CHROMIUM:-$(command -v chromium || command -v chromium-browser || true)}
 [ -n "$chromium" ] || missing "chromium is not installed (apt-get install chromium)"
+command -v python3 >/dev/null || missing "python3 is not installed (apt-get install python3)"
+command -v rsvg-convert >/dev/null ||
+  missing "rsvg-convert is not installed (apt-get install librsvg2-bin)"
 command -v pdftotext >/dev/null && command -v pdftoppm >/dev/null ||
   missing "pdftotext and pdftoppm are not installed (apt-get install poppler-utils)"
 firefox=${FIREFOX:-$(command -v firefox-esr || true)}
@@ -47,17 +50,18 @@ cd "$source_dir"
 cmake --build --preset web
 
 "$frames_program" "$work_dir/expected-frames.json"
+# The served folder's cache is named for the project's version.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-web/CMakeCache.txt)
+page=(--page build-web/vireldon.html --served build-web/served --version "$version"
+      --expected "$work_dir/expected-frames.json")
 # Each engine runs whole, whatever the one before it found.
 status=0
-node web/browser_test.mjs --page build-web/vireldon.html \
-  --expected "$work_dir/expected-frames.json" --chromium "$chromium" \
+node web/browser_test.mjs "${page[@]}" --chromium "$chromium" \
   --screenshot docs/browser-main-menu.png --phone-screenshot docs/browser-phone.png \
   --print-screenshot docs/browser-printed.png || status=1
 echo "--- Firefox ESR"
-node web/browser_test.mjs --page build-web/vireldon.html \
-  --expected "$work_dir/expected-frames.json" --firefox "$firefox" || status=1
+node web/browser_test.mjs "${page[@]}" --firefox "$firefox" || status=1
 # MiniBrowser has no headless mode: it runs on a display of its own.
 echo "--- WebKitGTK"
-xvfb-run -a node web/browser_test.mjs --page build-web/vireldon.html \
-  --expected "$work_dir/expected-frames.json" --webkit "$minibrowser" || status=1
+xvfb-run -a node web/browser_test.mjs "${page[@]}" --webkit "$minibrowser" || status=1
 exit $status

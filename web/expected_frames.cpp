@@ -4,6 +4,12 @@
 // far, and the last screen when a step ends the program. The browser test
 // plays the same steps to the page and expects the same, cell for cell.
 //
+// With each screen go what the page's views are checked against: how many
+// times the screen has been cleared (a new screen opened), what the line being
+// typed takes, if one is, and, where none is, the keys the screen refuses, each
+// tried on its own after the same steps: those that ring the bell or sound the
+// tone at once.
+//
 //   vireldon_expected_frames OUTPUT.json
 //
 // A step is one batch of keys: text typed as it stands ("\r" is Enter), or
@@ -42,6 +48,9 @@ const std::vector<KeyScript> kScripts = {
     {"children's and mg/kg/day dosages",
      {"2", "3", "2", "120\r", "25\r", "500\r", " ", "4", "k", "20\r", "15\r", "3\r", " "}},
     {"standard flow rate by volume", {"3", "1", "1", "8\r", "2", " "}},
+    // A unit of one's own: a typed line that takes text.
+    {"standard flow rate by weight in a unit of one's own",
+     {"3", "2", "1", "4", "mEq\r", "500\r", "20\r", "2", " "}},
     {"mcg/kg/min flow rate", {"4", "k", "70\r", "250\r", "200\r", "5\r", " "}},
     {"conversions", {"5", "1", "100\r", " ", "9", "7\r", "8\r", " ", "2", "150\r", " ", "x"}},
     {"desirable body weight", {"6", "<Right>", "f", "64\r", " "}},
@@ -155,18 +164,56 @@ struct State {
   int bells = 0;
   int tones = 0;
   bool ended = false;
+  unsigned long cleared = 0;
+  std::optional<console::LineTakes> takes;
+  std::vector<std::string_view> refuses;
 };
 
 // Keeps the screen, the bells and the tones each time the program waits for
-// the next step.
+// the next step, with the count of cleared screens and the line being typed.
 class RecordingConsole : public script::ScriptedConsole {
  public:
   std::optional<Key> ReadKey(bool wait) override {
-    if (wait) states.push_back({console::Screen(), Bells(), static_cast<int>(Tones().size())});
+    if (wait) {
+      const std::optional<console::TypedLine> line = console::LineBeingTyped();
+      states.push_back({console::Screen(),
+                        Bells(),
+                        static_cast<int>(Tones().size()),
+                        false,
+                        console::ScreensCleared(),
+                        line ? std::optional(line->takes) : std::nullopt,
+                        {}});
+    }
     return ScriptedConsole::ReadKey(wait);
   }
   std::vector<State> states;
 };
+
+// The keys the page may offer as buttons, by the page's names for them, each
+// with the step that presses it.
+struct PageKey {
+  std::string_view name;
+  std::string_view step;
+};
+constexpr PageKey kPageKeys[] = {
+    {"0", "0"},       {"1", "1"},          {"2", "2"},
+    {"3", "3"},       {"4", "4"},          {"5", "5"},
+    {"6", "6"},       {"7", "7"},          {"8", "8"},
+    {"9", "9"},       {".", "."},          {"-", "-"},
+    {"K", "K"},       {"P", "P"},          {"M", "M"},
+    {"F", "F"},       {"Q", "Q"},          {"C", "C"},
+    {"Enter", "\r"},  {"Escape", "<Esc>"}, {"Backspace", "<Backspace>"},
+    {"F10", "<F10>"},
+};
+
+const char* TakesName(console::LineTakes takes) {
+  switch (takes) {
+    case console::LineTakes::kNumber: return "number";
+    case console::LineTakes::kSignedNumber: return "signed number";
+    case console::LineTakes::kText: break;
+  }
+  return "text";
+}
 
 std::string JsonText(std::string_view text) {
   std::string out = "\"";
@@ -195,22 +242,30 @@ std::string JsonState(const State& state) {
       cells += kHex[byte & 15];
     }
   }
+  std::string refuses;
+  for (const std::string_view key : state.refuses) {
+    refuses += (refuses.empty() ? "" : ", ") + JsonText(key);
+  }
   return "{\"cells\": \"" + cells +
          "\", \"cursorColumn\": " + std::to_string(state.frame.cursorColumn) +
          ", \"cursorRow\": " + std::to_string(state.frame.cursorRow) +
          ", \"bells\": " + std::to_string(state.bells) +
          ", \"tones\": " + std::to_string(state.tones) +
-         ", \"ended\": " + (state.ended ? "true" : "false") + "}";
+         ", \"ended\": " + (state.ended ? "true" : "false") +
+         ", \"cleared\": " + std::to_string(state.cleared) +
+         ", \"takes\": " + (state.takes ? JsonText(TakesName(*state.takes)) : "null") +
+         ", \"refuses\": [" + refuses + "]}";
 }
 
-// The states after 0, 1, 2, ... steps, or nothing when a step names no key or
-// the program does not wait once for each step.
-std::optional<std::vector<State>> Play(const KeyScript& script) {
+// The states each time the program waits, with the steps played (none when
+// the program leaves keys unread), or nothing when a step names no key.
+std::optional<std::vector<State>> Waits(const std::vector<std::string_view>& steps,
+                                        const char* name) {
   RecordingConsole keys;
-  for (const std::string_view step : script.steps) {
+  for (const std::string_view step : steps) {
     const std::optional<std::vector<Key>> batch = KeysOf(step);
     if (!batch) {
-      std::fprintf(stderr, "%s: no such key: %.*s\n", script.name, static_cast<int>(step.size()),
+      std::fprintf(stderr, "%s: no such key: %.*s\n", name, static_cast<int>(step.size()),
                    step.data());
       return std::nullopt;
     }
@@ -219,13 +274,50 @@ std::optional<std::vector<State>> Play(const KeyScript& script) {
   const std::optional<int> status = script::RunProgram(keys);
   std::vector<State> states = keys.states;
   if (status) {
-    states.push_back(
-        {keys.Frames().back(), keys.Bells(), static_cast<int>(keys.Tones().size()), true});
+    states.push_back({keys.Frames().back(),
+                      keys.Bells(),
+                      static_cast<int>(keys.Tones().size()),
+                      true,
+                      console::ScreensCleared(),
+                      std::nullopt,
+                      {}});
   }
-  if (states.size() != script.steps.size() + 1 || !keys.ScriptUsedUp()) {
+  if (!keys.ScriptUsedUp()) states.clear();
+  return states;
+}
+
+// The keys a screen with no line being typed refuses: after the steps that
+// led to it, each key on its own rings the bell or sounds the tone.
+std::vector<std::string_view> RefusedKeys(const std::vector<std::string_view>& steps,
+                                          const State& state) {
+  std::vector<std::string_view> refused;
+  for (const PageKey& key : kPageKeys) {
+    std::vector<std::string_view> tried = steps;
+    tried.push_back(key.step);
+    const std::optional<std::vector<State>> after = Waits(tried, "a key tried");
+    if (!after || after->size() <= steps.size() + 1) continue;
+    const State& next = (*after)[steps.size() + 1];
+    if (next.bells + next.tones > state.bells + state.tones) refused.push_back(key.name);
+  }
+  return refused;
+}
+
+// The states after 0, 1, 2, ... steps, or nothing when a step names no key or
+// the program does not wait once for each step.
+std::optional<std::vector<State>> Play(const KeyScript& script) {
+  std::optional<std::vector<State>> played = Waits(script.steps, script.name);
+  if (!played) return std::nullopt;
+  std::vector<State>& states = *played;
+  if (states.size() != script.steps.size() + 1) {
     std::fprintf(stderr, "%s: %zu steps, but the program waited %zu times\n", script.name,
-                 script.steps.size(), keys.states.size());
+                 script.steps.size(), states.size());
     return std::nullopt;
+  }
+  for (std::size_t k = 0; k < states.size(); ++k) {
+    if (states[k].ended || states[k].takes) continue;
+    const std::vector<std::string_view> steps(
+        script.steps.begin(), script.steps.begin() + static_cast<std::ptrdiff_t>(k));
+    states[k].refuses = RefusedKeys(steps, states[k]);
   }
   return states;
 }

@@ -3,8 +3,8 @@
 // way, the text's growth with the browser's zoom, and Start again.
 //
 // browser_test.mjs calls checkLayouts with its own helpers: openPage,
-// settle, fail, scriptNamed, compareState, tapKeypad, kTapScripts, sizeOf,
-// and the page it reads pictures in (analyser).
+// settle, playStep, fail, scriptNamed, compareState, tapKeypad, kTapScripts,
+// sizeOf, and the page it reads pictures in (analyser).
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -26,11 +26,12 @@ const kTablets = [[1024, 768], [1112, 834], [1366, 1024]].flatMap(([width, heigh
   { width: height, height: width, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
 ]);
 
-// The main menu's choices, as a screen reader names the phone view's buttons.
+// The main menu's choices, as a screen reader names the phone view's
+// buttons: in key order.
 const kMainMenuChoices = [
-  '1 Tally Intake & Output', '5 Conversions', '2 Drug Dosages', '6 Desirable Body Weight',
-  '3 I.V. Flow Rates (Standard)', '7 Enteral Feedings', '4 I.V. Flow Rates (Mcg/Kg/Min)',
-  '8 Notes and Instructions', 'F10 Exit to DOS',
+  '1 Tally Intake & Output', '2 Drug Dosages', '3 I.V. Flow Rates (Standard)',
+  '4 I.V. Flow Rates (Mcg/Kg/Min)', '5 Conversions', '6 Desirable Body Weight',
+  '7 Enteral Feedings', '8 Notes and Instructions', 'F10 Exit to DOS',
 ];
 
 // The view kept from before: the exact grid, chosen at the switch.
@@ -75,8 +76,9 @@ async function buttonNames(page) {
 }
 
 // On each phone: the lines with text of at least 16 CSS pixels, every
-// choice a named button of at least 44x44, the keypad below them with
-// nothing under it, and the page not scrolling.
+// choice a named button of at least 44x44, the page not scrolling; at the
+// main menu its buttons alone, and at an entry the keypad below the lines
+// with nothing under it.
 async function checkPhoneSizes(ctx, browser) {
   for (const viewport of kPhones) {
     const at = `phone view at ${ctx.sizeOf(viewport)}`;
@@ -97,13 +99,19 @@ async function checkPhoneSizes(ctx, browser) {
     if (JSON.stringify(names) !== JSON.stringify(kMainMenuChoices)) {
       ctx.fail(at, `the choices are named ${JSON.stringify(names)}`);
     }
-    if (!view.keypadShown || view.keypad.top < view.stage.bottom - 0.5 ||
-        Math.abs(view.keypad.bottom - view.window.height) > 1) {
-      ctx.fail(at, `the keypad ${JSON.stringify(view.keypad)} is not below the lines ` +
-                   `${JSON.stringify(view.stage)} at the window's foot`);
+    if (view.keypadShown) ctx.fail(at, 'the keypad shows at the main menu');
+    // The tally's first entry.
+    for (const step of ['1']) await ctx.playStep(page, step);
+    const entry = await phoneView(page);
+    if (!entry.keypadShown || entry.keypad.top < entry.stage.bottom - 0.5 ||
+        Math.abs(entry.keypad.bottom - entry.window.height) > 1) {
+      ctx.fail(at, `at an entry the keypad ${JSON.stringify(entry.keypad)} is not below the ` +
+                   `lines ${JSON.stringify(entry.stage)} at the window's foot`);
     }
-    if (view.page.width > view.window.width || view.page.height > view.window.height) {
-      ctx.fail(at, `the page scrolls: ${JSON.stringify(view.page)}`);
+    for (const look of [view, entry]) {
+      if (look.page.width > look.window.width || look.page.height > look.window.height) {
+        ctx.fail(at, `the page scrolls: ${JSON.stringify(look.page)}`);
+      }
     }
     console.log(`ok ${at}: text of at least ${view.leastText} px, buttons of at least ` +
                 `${Math.min(...view.buttons.map(b => b.width)).toFixed(0)}x` +
@@ -121,12 +129,13 @@ async function checkTapsOff(ctx, browser) {
   const viewport = kPhones[1];
   const at = `taps 9 px off the buttons at ${ctx.sizeOf(viewport)}`;
   let page = await ctx.openPage(browser, viewport);
+  // The key names the page hands the program, read back from its memory.
   const watch = () => page.evaluate(() => {
     window.keysSent = [];
-    const call = Module.ccall;
-    Module.ccall = (name, type, types, args) => {
-      if (name === 'vireldon_key') window.keysSent.push(args[0]);
-      return call(name, type, types, args);
+    const call = Module._vireldon_key;
+    Module._vireldon_key = (at, length, modifiers) => {
+      window.keysSent.push(new TextDecoder().decode(Module.HEAPU8.slice(at, at + length)));
+      return call(at, length, modifiers);
     };
   });
   await watch();
@@ -175,10 +184,18 @@ async function checkTapsOff(ctx, browser) {
 }
 
 // A tap in the phone view: on a choice's button ("<3>", "<Return>", "Any",
-// "<Q>"), or else on the keypad's key of that name.
+// "<Q>"), or else on the keypad's key of that name, or, where the keypad
+// does not show it (at a menu, whose buttons stand alone), on the button of
+// that key.
 async function tapInLines(ctx, page, tap) {
-  if (tap.startsWith('<') || tap === 'Any') {
-    const key = tap === 'Any' || tap === '<Return>' ? 'Enter' : tap.slice(1, -1);
+  const onKeypad = await page.evaluate(key => {
+    const keypad = document.getElementById('keypad');
+    return !keypad.hidden && Array.from(keypad.querySelectorAll('button:not(.untaken)'))
+      .some(button => button.textContent === key || button.getAttribute('aria-label') === key);
+  }, tap);
+  if (tap.startsWith('<') || tap === 'Any' || !onKeypad) {
+    const key = tap === 'Any' || tap === '<Return>' ? 'Enter'
+              : tap.startsWith('<') ? tap.slice(1, -1) : tap;
     const box = await page.evaluate(key => {
       const button = document.querySelector(`#lines button[data-key="${key}"]`);
       if (button === null) return null;
@@ -416,16 +433,19 @@ async function checkPrintedSides(ctx, browser) {
         return Math.max(image.data[i], image.data[i + 1], image.data[i + 2]) < 128;
       };
       // The columns dark along most of the printed screen's height, from the
-      // left: the frame's two lines, each a band of columns.
+      // left: the frame's two lines, each a band of columns. The screen runs
+      // from the frame's top line (dark across most of the page's width,
+      // below the line that names the print-out) to the last dark row.
       let top = image.height;
       let bottom = 0;
       for (let y = 0; y < image.height; y++) {
+        let across = 0;
         for (let x = 0; x < image.width; x++) {
-          if (dark(x, y)) {
-            top = Math.min(top, y);
-            bottom = Math.max(bottom, y);
-          }
+          if (!dark(x, y)) continue;
+          across++;
+          bottom = Math.max(bottom, y);
         }
+        if (top === image.height && across > 0.6 * image.width) top = y;
       }
       const bands = [];
       for (let x = 0; x < image.width / 4 && bands.length < 3; x++) {

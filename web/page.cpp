@@ -34,13 +34,15 @@ EM_JS(void, DefineGlyph, (int code, const char* utf8, int length),
 
 // Repaints the cells whose indices are listed, from `cells` (a character and
 // an attribute byte for every cell, `cellBytes` in all), and puts the cursor
-// at its place.
+// at its place. `newScreen` is 1 when the screen was cleared since the last
+// paint: the program has drawn a new screen.
 EM_JS(void, PaintCells,
       (const std::uint16_t* changed, int count, const std::uint8_t* cells, int cellBytes,
-       int cursorColumn, int cursorRow),
+       int cursorColumn, int cursorRow, int newScreen),
       {
         Vireldon.paint(HEAPU16.subarray(changed >> 1, (changed >> 1) + count),
-                       HEAPU8.subarray(cells, cells + cellBytes), cursorColumn, cursorRow);
+                       HEAPU8.subarray(cells, cells + cellBytes), cursorColumn, cursorRow,
+                       Boolean(newScreen));
       });
 
 // The keys the screen offers (console::Offers), one to a line, the fields
@@ -55,9 +57,13 @@ EM_ASYNC_JS(void, WaitForKeyEvent, (int timeoutMs), { await Vireldon.nextKeyEven
 EM_ASYNC_JS(void, Sleep, (int milliseconds), { await Vireldon.sleep(milliseconds); });
 
 // The line being typed, for the page's text field to hold (the entry's text
-// as UTF-8 and the most it keeps), or, with `typing` 0, that none is.
-EM_JS(void, ShowLineBeingTyped, (int typing, const char* utf8, int length, int limit),
-      { Vireldon.lineBeingTyped(typing ? UTF8ToString(utf8, length) : null, limit); });
+// as UTF-8, the most it keeps, and what its prompt takes: "text", "number" or
+// "signed number"), or, with `typing` 0, that none is.
+EM_JS(void, ShowLineBeingTyped,
+      (int typing, const char* utf8, int length, int limit, const char* takes), {
+        Vireldon.lineBeingTyped(typing ? UTF8ToString(utf8, length) : null, limit,
+                                UTF8ToString(takes));
+      });
 
 // The line being typed ended with Enter, holding this text.
 EM_JS(void, ShowLineEnded, (const char* utf8, int length),
@@ -67,8 +73,10 @@ EM_JS(void, RingBell, (), { Vireldon.bell(); });
 EM_JS(void, StartPageTone, (int hertz), { Vireldon.startTone(hertz); });
 EM_JS(void, StopPageTone, (), { Vireldon.stopTone(); });
 EM_JS(void, ShowProgramEnded, (), { Vireldon.programEnded(); });
-// Whether a module is open, so that leaving the page then asks first.
-EM_JS(void, SetModuleOpen, (int open), { Vireldon.moduleOpen(Boolean(open)); });
+// Whether a module is open, so that leaving the page then asks first, and the
+// words of its choice on the main menu, for a print-out to name it.
+EM_JS(void, SetModuleOpen, (int open, const char* words),
+      { Vireldon.moduleOpen(Boolean(open), UTF8ToString(words)); });
 
 std::int64_t NowMs() { return static_cast<std::int64_t>(emscripten_get_now()); }
 
@@ -79,18 +87,33 @@ keys::KeyDecoder decoder;
 // The line being typed as the page was last told of it, which text typed
 // whole and edits of the page's text field are measured against.
 std::optional<browser_keys::Entry> entryShown;
+console::LineTakes takesShown = console::LineTakes::kText;
+
+const char* TakesName(console::LineTakes takes) {
+  switch (takes) {
+    case console::LineTakes::kNumber: return "number";
+    case console::LineTakes::kSignedNumber: return "signed number";
+    case console::LineTakes::kText: break;
+  }
+  return "text";
+}
 
 void TellLineBeingTyped() {
   const std::optional<console::TypedLine> line = console::LineBeingTyped();
   if (!line) {
-    if (entryShown) ShowLineBeingTyped(0, nullptr, 0, 0);
+    if (entryShown) ShowLineBeingTyped(0, nullptr, 0, 0, "");
     entryShown.reset();
     return;
   }
-  if (entryShown && entryShown->text == line->text && entryShown->limit == line->limit) return;
+  if (entryShown && entryShown->text == line->text && entryShown->limit == line->limit &&
+      takesShown == line->takes) {
+    return;
+  }
   entryShown = browser_keys::Entry{std::string(line->text), line->limit};
+  takesShown = line->takes;
   const std::string utf8 = browser_keys::EntryTextUtf8(line->text);
-  ShowLineBeingTyped(1, utf8.data(), static_cast<int>(utf8.size()), static_cast<int>(line->limit));
+  ShowLineBeingTyped(1, utf8.data(), static_cast<int>(utf8.size()), static_cast<int>(line->limit),
+                     TakesName(line->takes));
 }
 
 // What the page is told of a text typed whole: 1 it typed keys, 0 nothing,
@@ -113,12 +136,14 @@ class PageDevice final : public console::Device {
   void StartTone(int hertz) override { StartPageTone(hertz); }
   void StopTone() override { StopPageTone(); }
   void Pause(int milliseconds) override { Sleep(milliseconds); }
-  // The main menu stops waiting only to run a module.
-  void SetMainMenuWaiting(bool waiting) override { SetModuleOpen(waiting ? 0 : 1); }
+  void SetMainMenuWaiting(bool waiting) override;
 
  private:
   console::Frame shown_{};
   bool painted_ = false;
+  unsigned long screensCleared_ = 0;
+  // The last key handed to the program: at the main menu, the module's key.
+  console::Key lastKey_{};
   std::string offers_;
   std::vector<std::uint16_t> changed_;
 };
@@ -150,12 +175,29 @@ void PageDevice::Present(const console::Frame& frame) {
   }
   const bool cursorMoved =
       frame.cursorColumn != shown_.cursorColumn || frame.cursorRow != shown_.cursorRow;
-  if (painted_ && changed_.empty() && !cursorMoved && !offersChanged) return;
+  const bool newScreen = console::ScreensCleared() != screensCleared_;
+  if (painted_ && changed_.empty() && !cursorMoved && !offersChanged && !newScreen) return;
   PaintCells(changed_.data(), static_cast<int>(changed_.size()),
              reinterpret_cast<const std::uint8_t*>(frame.cells.data()),
-             static_cast<int>(sizeof frame.cells), frame.cursorColumn, frame.cursorRow);
+             static_cast<int>(sizeof frame.cells), frame.cursorColumn, frame.cursorRow,
+             newScreen ? 1 : 0);
   shown_ = frame;
   painted_ = true;
+  screensCleared_ = console::ScreensCleared();
+}
+
+// The main menu stops waiting only to run a module, chosen by the key it
+// read last, among the keys its screen offers.
+void PageDevice::SetMainMenuWaiting(bool waiting) {
+  std::string words;
+  if (!waiting) {
+    for (const console::KeyOffer& offer : console::Offers()) {
+      if (!offer.onBar && offer.key == std::string(1, static_cast<char>(lastKey_.code))) {
+        words = offer.words;
+      }
+    }
+  }
+  SetModuleOpen(waiting ? 0 : 1, words.c_str());
 }
 
 // Waits in the browser, not here: until a key event comes, or, while the
@@ -164,6 +206,7 @@ std::optional<console::Key> PageDevice::ReadKey(bool wait) {
   for (;;) {
     const std::int64_t now = NowMs();
     if (std::optional<console::Key> key = decoder.Next(now)) {
+      lastKey_ = *key;
       // The line reader asks for one key at a time, so at its Enter the line
       // holds every key before it.
       const std::optional<console::TypedLine> line = console::LineBeingTyped();

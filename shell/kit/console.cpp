@@ -25,9 +25,10 @@ std::optional<std::uint8_t> pendingScanCode;
 std::string previousLine;  // the last line typed, for Ctrl-D and Ctrl-F
 // A key press taken from the device (to see whether one is ready) and not yet handed out.
 std::optional<Key> readAhead;
-// The line ReadTypedLine is reading, and the most it keeps.
+// The line ReadTypedLine is reading, the most it keeps and what it takes.
 const std::string* lineBeingTyped = nullptr;
 std::size_t lineBeingTypedLimit = kLineLimit;
+LineTakes lineBeingTypedTakes = LineTakes::kText;
 // The keys the screen offers, each with the characters its place held when
 // it was offered.
 struct Offered {
@@ -45,6 +46,7 @@ struct RowUntilNextKey {
 std::optional<RowUntilNextKey> rowUntilNextKey;
 // Kept across Attach, so a count taken on one device never matches on the next.
 unsigned long keyWaits = 0;
+unsigned long screensCleared = 0;
 
 Device& TheDevice() {
   // The console is used only once it is attached; anything else is a fault in
@@ -165,12 +167,15 @@ void Flush() {
 const Frame& Screen() { return screen; }
 
 void ClearScreen() {
+  ++screensCleared;
   offered.clear();
   rowUntilNextKey.reset();
   screen.cells.fill(Blank());
   screen.cursorColumn = 1;
   screen.cursorRow = 1;
 }
+
+unsigned long ScreensCleared() { return screensCleared; }
 
 void ClearToLineEnd() {
   for (int column = screen.cursorColumn; column <= kColumns; ++column) {
@@ -313,20 +318,21 @@ void DiscardWaitingKeys() {
   while (KeyWaiting()) GetKey();
 }
 
-std::string ReadTypedLine(std::size_t limit) {
+std::string ReadTypedLine(std::size_t limit, LineTakes takes) {
   limit = std::min(limit, kLineLimit);
   pendingScanCode.reset();  // a code left by an extended key is not part of the line
   std::string line;
   // The line is on show only while it is being read, however the reading ends.
   struct Showing {
-    Showing(const std::string& line, std::size_t limit) {
+    Showing(const std::string& line, std::size_t limit, LineTakes takes) {
       lineBeingTyped = &line;
       lineBeingTypedLimit = limit;
+      lineBeingTypedTakes = takes;
     }
     ~Showing() { lineBeingTyped = nullptr; }
     Showing(const Showing&) = delete;
     Showing& operator=(const Showing&) = delete;
-  } showing(line, limit);
+  } showing(line, limit, takes);
   for (;;) {
     const Key key = NextKeyPress();
     // Escape typed fast before a character arrives as Alt with it, which
@@ -342,7 +348,7 @@ std::string ReadTypedLine(std::size_t limit) {
 
 std::optional<TypedLine> LineBeingTyped() {
   if (lineBeingTyped == nullptr) return std::nullopt;
-  return TypedLine{*lineBeingTyped, lineBeingTypedLimit};
+  return TypedLine{*lineBeingTyped, lineBeingTypedLimit, lineBeingTypedTakes};
 }
 
 void StartTone(int hertz) {

@@ -121,6 +121,10 @@ void Flush();
 const Frame& Screen();
 
 void ClearScreen();
+// How many times the screen has been cleared since the program started: a new
+// screen, for a device that shows the screen in a view of its own (the
+// browser page's lines, which open each new screen at its top).
+unsigned long ScreensCleared();
 void ClearToLineEnd();
 void MoveCursor(int column, int row);
 int CursorColumn();
@@ -160,17 +164,25 @@ unsigned long KeyWaits();
 // Reads and drops every key code that can be read at once.
 void DiscardWaitingKeys();
 
+// What the prompt reading a typed line takes: any text, a number, or a number
+// that may be negative. The line itself keeps any character either way; this
+// is for a device that offers keys for the line (the browser page's keypad,
+// and the kind of keyboard a touch screen opens).
+enum class LineTakes { kText, kNumber, kSignedNumber };
+
 // Edited line input with echo at the cursor. Returns the characters kept, up
 // to 126 or a smaller `limit`; characters beyond it are neither kept nor echoed.
 inline constexpr std::size_t kLineLimit = 126;
-std::string ReadTypedLine(std::size_t limit = kLineLimit);
+std::string ReadTypedLine(std::size_t limit = kLineLimit, LineTakes takes = LineTakes::kText);
 
 // The line ReadTypedLine is reading, while it waits for a key: the characters
-// kept so far and the most it keeps. Nothing when no line is being typed. For a
-// device that shows the typed text elsewhere too (the browser page's text field).
+// kept so far, the most it keeps and what its prompt takes. Nothing when no
+// line is being typed. For a device that shows the typed text elsewhere too
+// (the browser page's text field).
 struct TypedLine {
   std::string_view text;
   std::size_t limit = kLineLimit;
+  LineTakes takes = LineTakes::kText;
 };
 std::optional<TypedLine> LineBeingTyped();
 

@@ -26,9 +26,9 @@ std::string entryText;
 
 // The line's run of non-blank characters, reading further lines while a line
 // holds nothing but blanks.
-std::string ReadRun(std::size_t limit) {
+std::string ReadRun(std::size_t limit, console::LineTakes takes) {
   for (;;) {
-    const std::string line = console::ReadTypedLine();
+    const std::string line = console::ReadTypedLine(console::kLineLimit, takes);
     const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
     const auto start = std::find_if_not(line.begin(), line.end(), isBlank);
     if (start == line.end()) continue;
@@ -42,7 +42,7 @@ std::string ReadRun(std::size_t limit) {
 }  // namespace
 
 std::string ReadEntry(std::size_t maximum) {
-  std::string line = console::ReadTypedLine();
+  std::string line = console::ReadTypedLine(console::kLineLimit, console::LineTakes::kText);
   if (line.size() > maximum) line.resize(maximum);
   return line;
 }
@@ -59,13 +59,17 @@ void KeepAsNumberEntry(std::string_view line) {
 }
 }  // namespace
 
-void ReadNumberEntry() { KeepAsNumberEntry(console::ReadTypedLine()); }
+void ReadNumberEntry() {
+  KeepAsNumberEntry(console::ReadTypedLine(console::kLineLimit, console::LineTakes::kNumber));
+}
 
 const std::string& EntryText() { return entryText; }
 
-ParsedReal ReadReal() { return ParseReal(ReadRun(kRealRunLength)); }
+ParsedReal ReadReal() { return ParseReal(ReadRun(kRealRunLength, console::LineTakes::kNumber)); }
 
-ParsedInteger ReadInteger() { return ParseInteger(ReadRun(kIntegerRunLength)); }
+ParsedInteger ReadInteger() {
+  return ParseInteger(ReadRun(kIntegerRunLength, console::LineTakes::kNumber));
+}
 
 void Quit() { throw QuitToMainMenu{}; }
 
@@ -97,23 +101,29 @@ struct Reading {
   std::string typed;  // what was typed, for the note if it is refused
 };
 
+// A prompt whose bound admits a value below 0 takes a minus.
+console::LineTakes TakesOfBound(const Bound& bound) {
+  return bound.admits(-1) ? console::LineTakes::kSignedNumber : console::LineTakes::kNumber;
+}
+
 // An entry line: the line typed, kept as ReadNumberEntry keeps it.
-void ReadEntryLine(Reading& reading) {
-  reading.typed = console::ReadTypedLine();
+void ReadEntryLine(Reading& reading, console::LineTakes takes) {
+  reading.typed = console::ReadTypedLine(console::kLineLimit, takes);
   KeepAsNumberEntry(reading.typed);
   reading.answer.text = entryText;
 }
 
-Reading ReadWith(Reader reader) {
+Reading ReadWith(Reader reader, const Bound& bound) {
   Reading reading;
   Answer& answer = reading.answer;
+  const console::LineTakes takes = TakesOfBound(bound);
   switch (reader) {
     case Reader::kEntryLine:
-      ReadEntryLine(reading);
+      ReadEntryLine(reading, takes);
       answer.value = ParseReal(answer.text).value;
       break;
     case Reader::kEntryLineExact: {
-      ReadEntryLine(reading);
+      ReadEntryLine(reading, takes);
       const ParsedReal parsed = ParseReal(answer.text);
       answer.value = parsed.value;
       // Where 0 is a value like any other, a text that is not a number (1/150,
@@ -122,18 +132,18 @@ Reading ReadWith(Reader reader) {
       break;
     }
     case Reader::kEntryLineWhole:
-      ReadEntryLine(reading);
+      ReadEntryLine(reading, takes);
       answer.value = static_cast<Real>(ParseInteger(answer.text).value);
       break;
     case Reader::kDirectReal: {
-      reading.typed = ReadRun(kRealRunLength);
+      reading.typed = ReadRun(kRealRunLength, takes);
       const ParsedReal parsed = ParseReal(reading.typed);
       answer.value = parsed.value;
       reading.readable = parsed.isNumber;
       break;
     }
     case Reader::kDirectInteger: {
-      reading.typed = ReadRun(kIntegerRunLength);
+      reading.typed = ReadRun(kIntegerRunLength, takes);
       const ParsedInteger parsed = ParseInteger(reading.typed);
       answer.value = static_cast<Real>(parsed.value);
       reading.readable = parsed.isNumber;
@@ -142,7 +152,7 @@ Reading ReadWith(Reader reader) {
     case Reader::kVolumeField: {
       // One character beyond the field is read, so a longer entry is seen and
       // refused; more than that is not echoed, so it never spills onto the rows below.
-      answer.text = console::ReadTypedLine(kVolumeFieldWidth + 1);
+      answer.text = console::ReadTypedLine(kVolumeFieldWidth + 1, takes);
       reading.typed = answer.text;
       const ParsedReal parsed = ParseReal(answer.text);
       answer.value = parsed.value;
@@ -227,7 +237,7 @@ Answer AskValue(const ValuePrompt& prompt) {
       screen_kit::ShowRefusalNote(pendingNote);
       pendingNote.clear();
     }
-    Reading reading = ReadWith(prompt.reader);
+    Reading reading = ReadWith(prompt.reader, prompt.accepts);
     // A prompt may type its value in a colour of its own; the screen goes on in
     // the colours every screen returns to.
     screen_kit::WhiteOnBlack();
@@ -327,7 +337,9 @@ void Show(const Lines& lines, const MenuLayout& layout) {
   }
   if (layout.drawMore != nullptr) layout.drawMore();
   Write(lines, layout.rowsDown);
-  if (!layout.bar.empty()) screen_kit::ShowPromptBar(layout.bar);
+  // A bar under a menu offers only the keys the menu takes: not the choice
+  // bar's F10, which only the main menu takes.
+  if (!layout.bar.empty()) screen_kit::ShowPromptBar(layout.bar, Keys(lines));
 }
 }  // namespace
 

@@ -179,7 +179,8 @@ void OfferMenuLine(std::string_view keys, int column, int row, std::string_view 
                      .width = static_cast<int>(text.size())});
 }
 
-void OfferBarKeys(int column, int row, std::string_view text) {
+void OfferBarKeys(int column, int row, std::string_view text,
+                  std::optional<std::string_view> takes) {
   struct Named {
     std::string_view name;
     std::size_t at;
@@ -208,7 +209,15 @@ void OfferBarKeys(int column, int row, std::string_view text) {
     }
     return after;
   };
+  const auto taken = [&](std::string_view name) {
+    if (!takes) return true;
+    if (name.size() != 1) return false;
+    const char key = name.front();
+    const char other = IsLetter(key) ? static_cast<char>(key ^ 0x20) : key;
+    return takes->find(key) != takes->npos || takes->find(other) != takes->npos;
+  };
   for (const Named& named : names) {
+    if (!taken(named.name)) continue;
     console::OfferKey({.key = named.name == "Return" ? "Enter" : std::string(named.name),
                        .words = wordsOf(named.name),
                        .column = column + static_cast<int>(named.at),
@@ -229,10 +238,10 @@ void OfferBarKeys(int column, int row, std::string_view text) {
   }
 }
 
-void ShowPromptBar(std::string_view text) {
+void ShowPromptBar(std::string_view text, std::optional<std::string_view> takes) {
   ClearFrom(1, kPromptRow);
   console::WriteText(text);
-  OfferBarKeys(1, kPromptRow, text);
+  OfferBarKeys(1, kPromptRow, text, takes);
 }
 
 void PressAnyKeyBar() {

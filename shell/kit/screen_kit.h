@@ -4,6 +4,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -141,12 +142,17 @@ inline constexpr const char* kChoiceBarText =
 inline constexpr const char* kChoiceOrMainMenuBarText =
     "[ Press Key of Choice or Any Other Key to Return to Main Menu ]";
 void PressAnyKeyBar();
-void ShowPromptBar(std::string_view text);  // a bar of the caller's own text
+// A bar of the caller's own text. Under a menu, `takes` are the menu's keys:
+// a key the bar names that is not among them gets no offer (see OfferBarKeys).
+void ShowPromptBar(std::string_view text, std::optional<std::string_view> takes = std::nullopt);
 // Offers the keys a bar's text at a place names (console::OfferKey): each
 // "<Q>", "<Return>" or "<F10>" with the words it goes with ("<Q>uit",
 // "<F10> to Exit to DOS"), and Enter for "Any Key" or "Any Other Key".
-// ShowPromptBar does this itself.
-void OfferBarKeys(int column, int row, std::string_view text);
+// ShowPromptBar does this itself. Given the keys a screen takes (a menu's,
+// either case), a named key not among them is not offered: the choice bar
+// names F10, which only the main menu takes.
+void OfferBarKeys(int column, int row, std::string_view text,
+                  std::optional<std::string_view> takes = std::nullopt);
 // Offers the key of a menu line at its place, with the line's words: "<2>  Drug
 // Dosages" offers 2 with "Drug Dosages". The menus do this for every line.
 void OfferMenuLine(std::string_view keys, int column, int row, std::string_view text);
