@@ -13,7 +13,7 @@
 // runs; the served page may also load from its own origin.
 //
 //   node make_page.mjs --shell page.html --program vireldon-program.js
-//        --wasm vireldon-program.wasm --version 2.1.0 --page vireldon.html
+//        --wasm vireldon-program.wasm --version 2.2.0 --page vireldon.html
 //        --served DIR --manifest manifest.webmanifest --worker service_worker.js
 //        --icon icon-192.png --icon ... (files already in DIR)
 import crypto from 'node:crypto';

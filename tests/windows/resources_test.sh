@@ -17,7 +17,7 @@ need_tool xmllint libxml2-utils
 rm -rf "$work"
 mkdir -p "$work"
 
-# The version the program gives, as "vireldon 2.1.0".
+# The version the program gives, as "vireldon 2.2.0".
 answer=$("$wine_run" "$prefix" "$program" --version | tr -d '\r')
 version=${answer#vireldon }
 [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version answers '$answer'"
