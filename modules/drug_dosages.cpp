@@ -4,12 +4,12 @@
 #include <cmath>
 #include <string>
 
+#include "kit/console.h"
+#include "kit/entry.h"
+#include "kit/numbers.h"
+#include "kit/screen_kit.h"
 #include "modules/modules.h"
 #include "modules/unit_factors.h"
-#include "shell/kit/console.h"
-#include "shell/kit/entry.h"
-#include "shell/kit/numbers.h"
-#include "shell/kit/screen_kit.h"
 
 namespace drug_dosages {
 namespace {

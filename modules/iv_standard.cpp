@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "kit/console.h"
+#include "kit/entry.h"
+#include "kit/numbers.h"
+#include "kit/screen_kit.h"
 #include "modules/modules.h"
-#include "shell/kit/console.h"
-#include "shell/kit/entry.h"
-#include "shell/kit/numbers.h"
-#include "shell/kit/screen_kit.h"
 
 namespace iv_standard {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "shell/kit/entry.h"
-#include "shell/kit/screen_kit.h"
+#include "kit/entry.h"
+#include "kit/screen_kit.h"
 
 namespace intake_output {
 // The intake-and-output tally: one patient after another, numbered from 1. It

@@ -2,9 +2,9 @@
 #include <array>
 #include <span>
 
+#include "kit/console.h"
+#include "kit/screen_kit.h"
 #include "modules/modules.h"
-#include "shell/kit/console.h"
-#include "shell/kit/screen_kit.h"
 
 namespace notes {
 namespace {

@@ -3,7 +3,7 @@
 // so 2.2046 is not the reciprocal of 0.4535924, nor 0.3937 that of 2.54.
 #pragma once
 
-#include "shell/kit/numbers.h"
+#include "kit/numbers.h"
 
 namespace unit_factors {
 

@@ -1,5 +1,5 @@
 // The console's cells, cursor, attribute, keys and line input.
-#include "shell/kit/console.h"
+#include "kit/console.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "kit/console.h"
+#include "kit/entry.h"
 #include "modules/modules.h"
 #include "scripted_console.h"
-#include "shell/kit/console.h"
-#include "shell/kit/entry.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The code page table: the glyphs the screens are drawn with, and the way
 // typed Unicode comes back to codes.
-#include "shell/encoding/cp437.h"
+#include "encoding/cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Typed texts into numbers, numbers into text, and the reads that use them.
-#include "shell/kit/entry.h"
+#include "kit/entry.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "kit/console.h"
+#include "kit/numbers.h"
+#include "kit/screen_kit.h"
 #include "scripted_console.h"
-#include "shell/kit/console.h"
-#include "shell/kit/numbers.h"
-#include "shell/kit/screen_kit.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/console.h"
 #include "scripted_console.h"
-#include "shell/kit/console.h"
 
 namespace {
 

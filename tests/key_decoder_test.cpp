@@ -1,4 +1,4 @@
-#include "shell/encoding/key_decoder.h"
+#include "encoding/key_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The main menu: its screen, its keys and the exit.
-#include "shell/main_menu.h"
+#include "app/main_menu.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include "kit/console.h"
 #include "scripted_console.h"
-#include "shell/kit/console.h"
 
 namespace {
 
@@ -172,13 +172,13 @@ TEST(MainMenu, TheTextsThatNameTheModulesAgreeWithTheMenu) {
       << "The main menu has " << count << " modules, and the texts that name them were written "
       << "for " << kModulesTheTextsName << ". Bring each up to date, then this number: the "
       << "notes (modules/notes.cpp: \"consists of N modules\" and the page of each module), "
-      << "--help (shell/command_line.cpp: \"1 to N\" and the list), the manual page "
+      << "--help (app/command_line.cpp: \"1 to N\" and the list), the manual page "
       << "(docs/vireldon.1.in: MODULES and KEYS), README.md (its opening and Keys), the "
       << "AppStream metadata (packaging/vireldon.metainfo.xml.in) and the package's "
       << "description (CPACK_PACKAGE_DESCRIPTION in CMakeLists.txt).";
 
   const std::string digits = "1 to " + std::to_string(count);
-  EXPECT_NE(SourceText("shell/command_line.cpp").find("  " + digits + "  "), std::string::npos)
+  EXPECT_NE(SourceText("app/command_line.cpp").find("  " + digits + "  "), std::string::npos)
       << "--help";
   EXPECT_NE(SourceText("README.md").find("`1` to `" + std::to_string(count) + "` choose a module"),
             std::string::npos);

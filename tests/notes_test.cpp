@@ -1,8 +1,8 @@
 // The three pages of notes.
 #include <gtest/gtest.h>
 
+#include "kit/console.h"
 #include "scripted_console.h"
-#include "shell/kit/console.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The prompt bars, the rule writers and the tone.
-#include "shell/kit/screen_kit.h"
+#include "kit/screen_kit.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/main_menu.h"
+#include "kit/console.h"
+#include "kit/entry.h"
 #include "scripted_console.h"
-#include "shell/kit/console.h"
-#include "shell/kit/entry.h"
-#include "shell/main_menu.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The screen writer checked against a small model of a terminal: whatever the
 // frames, the bytes must leave the terminal showing exactly the last frame.
-#include "shell/terminal/screen_writer.h"
+#include "terminal/screen_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/encoding/cp437.h"
+#include "encoding/cp437.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <stdexcept>
 
-#include "shell/main_menu.h"
+#include "app/main_menu.h"
 
 namespace script {
 

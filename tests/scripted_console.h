@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/console.h"
 #include "screen_texts.h"
-#include "shell/kit/console.h"
 
 namespace script {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "scripted_console.h"
-#include "shell/windows/console_keys.h"
+#include "windows/console_keys.h"
 
 namespace {
 

@@ -19,11 +19,12 @@ mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 echo "== clang-format"
 clang-format --dry-run -Werror "${sources[@]}"
 
-# Every program file: the shell, the kit, the back ends, the modules, and the
-# browser page's key translation (its page.cpp needs emscripten's headers, and
-# is built and tested by the browser page's own test).
-mapfile -t program_files < <(git ls-files 'shell/*.cpp' 'modules/*.cpp' 'web/browser_keys.cpp' |
-  grep -v '^shell/windows/')
+# Every program file of the layers built here: the program entry, the
+# modules, the terminal back end, the encodings, the kit, and the browser
+# page's key translation (its page.cpp needs emscripten's headers, and is built
+# and tested by the browser page's own test).
+mapfile -t program_files < <(git ls-files 'app/*.cpp' 'modules/*.cpp' 'terminal/*.cpp' \
+  'encoding/*.cpp' 'kit/*.cpp' 'web/browser_keys.cpp' | grep -v '^app/main_windows.cpp$')
 
 echo "== clang-tidy on ${#program_files[@]} program files"
 [ -f build/compile_commands.json ] || cmake --preset default >/dev/null

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "shell/encoding/cp437.h"
-#include "shell/encoding/utf8.h"
-#include "shell/kit/console.h"
+#include "encoding/cp437.h"
+#include "encoding/utf8.h"
+#include "kit/console.h"
 
 namespace browser_keys {
 namespace {

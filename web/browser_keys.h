@@ -2,7 +2,7 @@
 //
 // The page feeds those bytes to the same key decoder as the terminal back end,
 // so every key gives in the page exactly the key code it gives in a terminal,
-// and the PC keyboard's codes stay in one table (shell/encoding/key_decoder.cpp).
+// and the PC keyboard's codes stay in one table (encoding/key_decoder.cpp).
 //
 // Every key becomes one complete, unambiguous sequence: function and cursor
 // keys as xterm sends them, typed characters as UTF-8, and keys whose

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "encoding/key_decoder.h"
+#include "kit/console.h"
 #include "scripted_console.h"
-#include "shell/encoding/key_decoder.h"
-#include "shell/kit/console.h"
 
 namespace {
 

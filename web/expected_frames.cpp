@@ -23,9 +23,9 @@
 #include <string_view>
 #include <vector>
 
+#include "encoding/cp437.h"
+#include "kit/console.h"
 #include "scripted_console.h"
-#include "shell/encoding/cp437.h"
-#include "shell/kit/console.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/encoding/cp437.h"
-#include "shell/encoding/key_decoder.h"
-#include "shell/kit/console.h"
-#include "shell/main_menu.h"
+#include "app/main_menu.h"
+#include "encoding/cp437.h"
+#include "encoding/key_decoder.h"
+#include "kit/console.h"
 #include "web/browser_keys.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/kit/numbers.h"
+#include "kit/numbers.h"
 
 namespace {
 

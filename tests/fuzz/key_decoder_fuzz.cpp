@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/encoding/key_decoder.h"
+#include "encoding/key_decoder.h"
 
 namespace {
 

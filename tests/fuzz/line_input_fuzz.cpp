@@ -26,7 +26,7 @@
 #include <string_view>
 #include <utility>
 
-#include "shell/kit/console.h"
+#include "kit/console.h"
 
 namespace {
 

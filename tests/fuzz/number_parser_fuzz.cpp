@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/kit/numbers.h"
+#include "kit/numbers.h"
 
 namespace {
 

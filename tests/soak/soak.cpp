@@ -20,8 +20,8 @@
 #include <thread>
 #include <vector>
 
-#include "shell/kit/console.h"
-#include "shell/main_menu.h"
+#include "app/main_menu.h"
+#include "kit/console.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include <string_view>
 #include <vector>
 
+#include "app/main_menu.h"
+#include "encoding/cp437.h"
+#include "kit/console.h"
 #include "scripted_console.h"
-#include "shell/encoding/cp437.h"
-#include "shell/kit/console.h"
-#include "shell/main_menu.h"
-#include "shell/windows/console_calls.h"
-#include "shell/windows/windows_console.h"
+#include "windows/console_calls.h"
+#include "windows/windows_console.h"
 
 namespace {
 
