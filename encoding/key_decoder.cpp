@@ -95,10 +95,12 @@ constexpr std::uint8_t kAltBackspace = 14;
 constexpr std::uint8_t kAltEscape = 1;
 constexpr std::uint8_t kCtrlTwo = 3;
 
-// ESC [ n ~ : the VT220 editing and function keys, with rxvt's 7 and 8 for
-// Home and End and the PuTTY/rxvt 11-14 for F1-F4. The gaps (16, 22, 27, 30)
-// are real. 25-34 are F13-F20, which is also how the Linux console and rxvt
-// send Shift-F3 to Shift-F10, so they count as those; 28 and 29 are also the
+// ESC [ n ~ : the VT220 editing and function keys (xterm's ctlseqs, "VT220-Style
+// Function Keys"), with rxvt's 7 and 8 for Home and End and the PuTTY/rxvt
+// 11-14 for F1-F4 (rxvt-unicode's rxvt(7), "Key Codes"). The gaps (16, 22, 27,
+// 30) are real. 25-34 are F13-F20, which is also how the Linux console
+// (console_codes(4), and its keymap's F13-F20 on Shift) and rxvt send
+// Shift-F3 to Shift-F10, so they count as those; 28 and 29 are also the
 // VT220's Help and Do.
 struct NumberedKey {
   int number;
@@ -149,7 +151,8 @@ constexpr std::array<FinalKey, 12> kLetterFinals = {{
     {'D', kLeft},
     {'H', kHome},
     {'F', kEnd},
-    // The keypad's middle key: E from xterm, G from the Linux console and PuTTY.
+    // The keypad's middle key: E from xterm (ctlseqs, "PC-Style Function Keys"),
+    // G from the Linux console and PuTTY.
     {'E', kMiddle},
     {'G', kMiddle},
     {'P', FunctionKey(1)},
@@ -158,7 +161,8 @@ constexpr std::array<FinalKey, 12> kLetterFinals = {{
     {'S', FunctionKey(4)},
 }};
 
-// rxvt: Shift with an arrow as ESC [ a..d, Ctrl with an arrow as ESC O a..d.
+// rxvt: Shift with an arrow as ESC [ a..d, Ctrl with an arrow as ESC O a..d
+// (rxvt-unicode's rxvt(7), "Key Codes").
 constexpr std::array<FinalKey, 4> kRxvtArrows = {{
     {'a', kUp},
     {'b', kDown},
@@ -166,7 +170,8 @@ constexpr std::array<FinalKey, 4> kRxvtArrows = {{
     {'d', kLeft},
 }};
 
-// The numeric keypad in application mode sends ESC O with these finals. The
+// The numeric keypad in application mode sends ESC O with these finals
+// (xterm's ctlseqs, "VT100 Mode", the application keypad). The
 // keys type their characters, modifiers or not.
 struct KeypadKey {
   unsigned char final;
@@ -225,6 +230,9 @@ constexpr std::array<AltPunctuation, 32> kAltPunctuation = {{
     {'#', 122}, {'$', 123}, {'%', 124}, {'^', 125}, {'&', 126}, {'*', 127}, {'(', 128}, {')', 129},
 }};
 
+// A control sequence's bytes as ECMA-48 (5.4) sets them out: parameter bytes
+// 03/00 to 03/15, intermediate bytes 02/00 to 02/15, both kept here as one
+// run, and a final byte 04/00 to 07/14.
 bool IsParameterByte(unsigned char byte) { return byte >= 0x20 && byte <= 0x3F; }
 bool IsFinalByte(unsigned char byte) { return byte >= 0x40 && byte <= 0x7E; }
 bool IsDigit(unsigned char byte) { return byte >= '0' && byte <= '9'; }
@@ -264,8 +272,9 @@ std::optional<Parameters> NumbersOf(std::string_view text) {
   return numbers;
 }
 
-// xterm's modifier parameter: 1, plus 1 for Shift, 2 for Alt, 4 for Ctrl and 8
-// for Meta; kitty adds 16 and 32 for Hyper and Meta, 64 and 128 for Caps Lock
+// xterm's modifier parameter (ctlseqs, "PC-Style Function Keys"): 1, plus 1
+// for Shift, 2 for Alt, 4 for Ctrl and 8 for Meta; kitty's keyboard protocol
+// ("Modifiers") adds 16 and 32 for Hyper and Meta, 64 and 128 for Caps Lock
 // and Num Lock. Meta, Super and Hyper count as Alt, so that no key held with
 // them passes for the key alone; the locks are left out. 0 is an empty
 // parameter, the key alone.
@@ -362,6 +371,68 @@ std::optional<Key> OtherKey(int code, Modifiers held) {
   const std::optional<std::uint8_t> character = cp437::FromUnicode(static_cast<char32_t>(code));
   if (character && *character != 0) return Character(*character);
   return std::nullopt;
+}
+
+// ESC [ n ~ and rxvt's ESC [ n ^, $ and @ (which mark Ctrl, Shift and both:
+// rxvt-unicode's rxvt(7), "Key Codes"), with xterm's modifier parameter after
+// the number (xterm's ctlseqs, "PC-Style Function Keys"), and xterm's
+// modifyOtherKeys form ESC [ 27 ; m ; c ~ of a key given by its character.
+std::optional<Key> NumberedKeyOf(unsigned char final, const Parameters& numbers, Modifiers prefix) {
+  if (final == '~' && numbers.count == 3 && numbers[0] == 27) {
+    const std::optional<Modifiers> held = ModifiersOf(numbers[1]);
+    return held ? OtherKey(numbers[2], *held | prefix) : std::nullopt;
+  }
+  if (numbers.count == 0 || numbers.count > 2) return std::nullopt;
+  const std::optional<Modifiers> held = numbers.count == 2 ? ModifiersOf(numbers[1]) : Modifiers{};
+  if (!held) return std::nullopt;
+  Modifiers marked;
+  if (final == '^') marked = kCtrl;
+  if (final == '$') marked = kShift;
+  if (final == '@') marked = kCtrl | kShift;
+  for (const NumberedKey& entry : kNumberedKeys) {
+    if (entry.number != numbers[0]) continue;
+    const Modifiers shifted = entry.shifted ? kShift : Modifiers{};
+    return Choose(entry.codes, *held | marked | shifted | prefix);
+  }
+  return std::nullopt;
+}
+
+// ESC [ c ; m u: a key given by its character, as xterm's formatOtherKeys and
+// kitty's keyboard protocol ("CSI u") send it.
+std::optional<Key> CharacterKeyOf(const Parameters& numbers, Modifiers prefix) {
+  if (numbers.count == 0 || numbers.count > 2) return std::nullopt;
+  const std::optional<Modifiers> held = numbers.count == 2 ? ModifiersOf(numbers[1]) : Modifiers{};
+  return held ? OtherKey(numbers[0], *held | prefix) : std::nullopt;
+}
+
+// A key named by its final letter: the cursor keys, F1 to F4 and Shift-Tab
+// (ECMA-48's CBT, ESC [ Z), with xterm's modifiers, and rxvt's Shift with an
+// arrow (ESC [ a to d).
+std::optional<Key> LetterKeyOf(unsigned char final, const Parameters& numbers, Modifiers prefix) {
+  if (const FinalKey* rxvt = FindFinal(kRxvtArrows, final)) {
+    if (numbers.count != 0) return std::nullopt;
+    return Choose(rxvt->codes, kShift | prefix);
+  }
+  const std::optional<Modifiers> held = LetterKeyModifiers(numbers);
+  if (!held) return std::nullopt;
+  if (final == 'Z') return Choose(kBackTab, *held | prefix);
+  // A modified F3 (ESC [ 1 ; m R) cannot be told from a cursor position report
+  // at row 1; the program never asks for one.
+  if (const FinalKey* letter = FindFinal(kLetterFinals, final)) {
+    return Choose(letter->codes, *held | prefix);
+  }
+  return std::nullopt;
+}
+
+// The key a whole control sequence, ESC [ and its parameters and final byte,
+// names, if any.
+std::optional<Key> ControlSequenceKey(unsigned char final, const Parameters& numbers,
+                                      Modifiers prefix) {
+  if (final == '~' || final == '^' || final == '$' || final == '@') {
+    return NumberedKeyOf(final, numbers, prefix);
+  }
+  if (final == 'u') return CharacterKeyOf(numbers, prefix);
+  return LetterKeyOf(final, numbers, prefix);
 }
 
 }  // namespace
@@ -562,7 +633,8 @@ void KeyDecoder::InControlSequence(unsigned char byte) {
     state_ = State::LinuxFunctionKey;
     pending_.push_back('[');
   } else if (byte == '$' && AllDigits(pending_)) {
-    // rxvt ends Shift with an editing key in '$' where others use '~'.
+    // rxvt ends Shift with an editing key in '$' where others use '~'
+    // (rxvt(7), "Key Codes").
     EndOfControlSequence(byte);
   } else if (IsParameterByte(byte)) {
     Keep(byte);
@@ -630,69 +702,20 @@ void KeyDecoder::EndOfControlSequence(unsigned char final) {
   const std::optional<Parameters> numbers = NumbersOf(pending_);
   const Modifiers prefix = altPrefix_ ? kAlt : Modifiers{};
   Reset();
-  // Far more parameters than any key has: a reply, dropped whole.
-  if (overlong) return;
-  // Replies to queries (ESC [ ? ...) and sequences with intermediate bytes are
-  // no keys; neither are numbers that name none.
-  if (!numbers) return;
-
-  if (final == '~' || final == '^' || final == '$' || final == '@') {
-    if (final == '~' && numbers->count == 3 && (*numbers)[0] == 27) {
-      const std::optional<Modifiers> held = ModifiersOf((*numbers)[1]);
-      if (!held) return;
-      if (auto key = OtherKey((*numbers)[2], *held | prefix)) Emit(*key);
-      return;
-    }
-    if (numbers->count == 0 || numbers->count > 2) return;
-    const std::optional<Modifiers> held =
-        numbers->count == 2 ? ModifiersOf((*numbers)[1]) : Modifiers{};
-    if (!held) return;
-    // rxvt marks Ctrl with '^', Shift with '$' and Ctrl-Shift with '@'.
-    Modifiers marked;
-    if (final == '^') marked = kCtrl;
-    if (final == '$') marked = kShift;
-    if (final == '@') marked = kCtrl | kShift;
-    for (const NumberedKey& entry : kNumberedKeys) {
-      if (entry.number != (*numbers)[0]) continue;
-      const Modifiers shifted = entry.shifted ? kShift : Modifiers{};
-      Emit(Choose(entry.codes, *held | marked | shifted | prefix));
-      return;
-    }
-    return;
-  }
-
-  if (final == 'u') {
-    if (numbers->count == 0 || numbers->count > 2) return;
-    const std::optional<Modifiers> held =
-        numbers->count == 2 ? ModifiersOf((*numbers)[1]) : Modifiers{};
-    if (!held) return;
-    if (auto key = OtherKey((*numbers)[0], *held | prefix)) Emit(*key);
-    return;
-  }
-
+  // Far more parameters than any key has: a reply, dropped whole. Replies to
+  // queries (ESC [ ? ...) and sequences with intermediate bytes are no keys;
+  // neither are numbers that name none.
+  if (overlong || !numbers) return;
   if (final == 'M' && numbers->count == 0) {
-    // An X10 mouse report: ESC [ M and three bytes of button and position,
-    // which may be any bytes at all, sent with it. The program never asks for
-    // them, but a program run before it in the terminal may have.
+    // An X10 mouse report (xterm's ctlseqs, "Mouse Tracking"): ESC [ M and
+    // three bytes of button and position, which may be any bytes at all, sent
+    // with it. The program never asks for them, but a program run before it in
+    // the terminal may have.
     state_ = State::MouseReport;
     mouseBytesLeft_ = 3;
     return;
   }
-
-  if (const FinalKey* rxvt = FindFinal(kRxvtArrows, final)) {
-    if (numbers->count == 0) Emit(Choose(rxvt->codes, kShift | prefix));
-    return;
-  }
-
-  const std::optional<Modifiers> held = LetterKeyModifiers(*numbers);
-  if (!held) return;
-  if (final == 'Z') {
-    Emit(Choose(kBackTab, *held | prefix));
-  } else if (const FinalKey* letter = FindFinal(kLetterFinals, final)) {
-    // A modified F3 (ESC [ 1 ; m R) cannot be told from a cursor position
-    // report at row 1; the program never asks for one.
-    Emit(Choose(letter->codes, *held | prefix));
-  }
+  if (const std::optional<Key> key = ControlSequenceKey(final, *numbers, prefix)) Emit(*key);
 }
 
 void KeyDecoder::EndOfSingleShift(unsigned char final) {

@@ -63,10 +63,11 @@ class KeyDecoder {
     Ground,            // between keys
     Escape,            // after ESC
     ControlSequence,   // after ESC [, collecting parameter bytes
-    LinuxFunctionKey,  // after ESC [ [ (the Linux console's F1-F5)
+    LinuxFunctionKey,  // after ESC [ [ (the Linux console's F1-F5: console_codes(4))
     SingleShift,       // after ESC O
     MouseReport,       // after ESC [ M, the three bytes of an old-style mouse report
-    String,            // inside ESC ] ... (BEL or ESC \), kept until it ends
+    String,            // inside ESC ] ... (BEL or ESC \), kept until it ends (ECMA-48 8.3.89,
+                       // OSC; BEL ends one as xterm's ctlseqs, "Operating System Commands")
     Utf8,              // inside a multi-byte UTF-8 character
   };
 

@@ -3,14 +3,15 @@
 // the bell and the tone.
 //
 // The console knows nothing of terminals. Everything that leaves the program or
-// comes into it passes through a `console::Device`: the real terminal back end
-// (terminal/terminal.h), the browser's (web/page.cpp) or the scripted
-// device of the tests.
+// comes into it passes through a `console::Device`: the terminal back end
+// (terminal/terminal.h), the Windows console's (windows/windows_console.h), the
+// browser page's (web/page.cpp) or the scripted device of the tests
+// (tests/scripted_console.h).
 //
-// kit/ is the layer every module builds on, from the bottom: this
-// console, the numbers (numbers.h), the screen kit (screen_kit.h) and the
-// prompts and menus (entry.h). It includes nothing from any other folder of
-// the program, and each of its files only those below it.
+// kit/ is the bottom layer, the one every module builds on: this console, the
+// numbers (numbers.h), the screen kit (screen_kit.h) and the prompts and menus
+// (entry.h). It includes nothing from any other folder of the program, and
+// each of its files only those below it.
 #pragma once
 
 #include <array>

@@ -106,64 +106,72 @@ console::LineTakes TakesOfBound(const Bound& bound) {
   return bound.admits(-1) ? console::LineTakes::kSignedNumber : console::LineTakes::kNumber;
 }
 
-// An entry line: the line typed, kept as ReadNumberEntry keeps it.
-void ReadEntryLine(Reading& reading, console::LineTakes takes) {
+// An entry line, kept as ReadNumberEntry keeps it, its text read as a Real
+// or as a whole number.
+Reading ReadEntryLine(Reader reader, console::LineTakes takes) {
+  Reading reading;
+  Answer& answer = reading.answer;
   reading.typed = console::ReadTypedLine(console::kLineLimit, takes);
   KeepAsNumberEntry(reading.typed);
-  reading.answer.text = entryText;
+  answer.text = entryText;
+  if (reader == Reader::kEntryLineWhole) {
+    answer.value = static_cast<Real>(ParseInteger(answer.text).value);
+    return reading;
+  }
+  const ParsedReal parsed = ParseReal(answer.text);
+  answer.value = parsed.value;
+  // Where 0 is a value like any other, a text that is not a number (1/150,
+  // 5mg, 1,5) is refused rather than taken as the 0 it would count as.
+  if (reader == Reader::kEntryLineExact) reading.readable = answer.text.empty() || parsed.isNumber;
+  return reading;
+}
+
+// A number read straight from the typing: the first run of the line must be
+// one in full.
+Reading ReadDirect(Reader reader, console::LineTakes takes) {
+  Reading reading;
+  if (reader == Reader::kDirectInteger) {
+    reading.typed = ReadRun(kIntegerRunLength, takes);
+    const ParsedInteger parsed = ParseInteger(reading.typed);
+    reading.answer.value = static_cast<Real>(parsed.value);
+    reading.readable = parsed.isNumber;
+  } else {
+    reading.typed = ReadRun(kRealRunLength, takes);
+    const ParsedReal parsed = ParseReal(reading.typed);
+    reading.answer.value = parsed.value;
+    reading.readable = parsed.isNumber;
+  }
+  return reading;
+}
+
+// The tally's five-column field. One character beyond it is read, so a longer
+// entry is seen and refused; more than that is not echoed, so it never spills
+// onto the rows below.
+Reading ReadVolumeField(console::LineTakes takes) {
+  Reading reading;
+  Answer& answer = reading.answer;
+  answer.text = console::ReadTypedLine(kVolumeFieldWidth + 1, takes);
+  reading.typed = answer.text;
+  const ParsedReal parsed = ParseReal(answer.text);
+  answer.value = parsed.value;
+  // Enter alone is 0, as the prompt bar says. Anything else must be a number
+  // in full that fits the field, or the nurse would get a volume never typed.
+  reading.readable =
+      answer.text.size() <= kVolumeFieldWidth && (answer.text.empty() || parsed.isNumber);
+  return reading;
 }
 
 Reading ReadWith(Reader reader, const Bound& bound) {
-  Reading reading;
-  Answer& answer = reading.answer;
   const console::LineTakes takes = TakesOfBound(bound);
   switch (reader) {
     case Reader::kEntryLine:
-      ReadEntryLine(reading, takes);
-      answer.value = ParseReal(answer.text).value;
-      break;
-    case Reader::kEntryLineExact: {
-      ReadEntryLine(reading, takes);
-      const ParsedReal parsed = ParseReal(answer.text);
-      answer.value = parsed.value;
-      // Where 0 is a value like any other, a text that is not a number (1/150,
-      // 5mg, 1,5) is refused rather than taken as the 0 it would count as.
-      reading.readable = answer.text.empty() || parsed.isNumber;
-      break;
-    }
-    case Reader::kEntryLineWhole:
-      ReadEntryLine(reading, takes);
-      answer.value = static_cast<Real>(ParseInteger(answer.text).value);
-      break;
-    case Reader::kDirectReal: {
-      reading.typed = ReadRun(kRealRunLength, takes);
-      const ParsedReal parsed = ParseReal(reading.typed);
-      answer.value = parsed.value;
-      reading.readable = parsed.isNumber;
-      break;
-    }
-    case Reader::kDirectInteger: {
-      reading.typed = ReadRun(kIntegerRunLength, takes);
-      const ParsedInteger parsed = ParseInteger(reading.typed);
-      answer.value = static_cast<Real>(parsed.value);
-      reading.readable = parsed.isNumber;
-      break;
-    }
-    case Reader::kVolumeField: {
-      // One character beyond the field is read, so a longer entry is seen and
-      // refused; more than that is not echoed, so it never spills onto the rows below.
-      answer.text = console::ReadTypedLine(kVolumeFieldWidth + 1, takes);
-      reading.typed = answer.text;
-      const ParsedReal parsed = ParseReal(answer.text);
-      answer.value = parsed.value;
-      // Enter alone is 0, as the prompt bar says. Anything else must be a number
-      // in full that fits the field, or the nurse would get a volume never typed.
-      reading.readable =
-          answer.text.size() <= kVolumeFieldWidth && (answer.text.empty() || parsed.isNumber);
-      break;
-    }
+    case Reader::kEntryLineExact:
+    case Reader::kEntryLineWhole: return ReadEntryLine(reader, takes);
+    case Reader::kDirectReal:
+    case Reader::kDirectInteger: return ReadDirect(reader, takes);
+    case Reader::kVolumeField: return ReadVolumeField(takes);
   }
-  return reading;
+  return {};
 }
 
 // What the prompt takes, in words: its bound's, and a field's length.

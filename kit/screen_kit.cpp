@@ -179,52 +179,57 @@ void OfferMenuLine(std::string_view keys, int column, int row, std::string_view 
                      .width = static_cast<int>(text.size())});
 }
 
-void OfferBarKeys(int column, int row, std::string_view text,
-                  std::optional<std::string_view> takes) {
-  struct Named {
-    std::string_view name;
-    std::size_t at;
-    std::size_t width;
-  };
-  std::vector<Named> names;
+namespace {
+
+// A key a bar's text names between angle brackets: "<Q>", "<Return>", "<F10>".
+struct NamedKey {
+  std::string_view name;
+  std::size_t at;     // where its "<" stands in the text
+  std::size_t width;  // "<" to ">"
+};
+
+std::vector<NamedKey> KeysNamedIn(std::string_view text) {
+  std::vector<NamedKey> keys;
   for (std::size_t open = text.find('<'); open != text.npos; open = text.find('<', open + 1)) {
     const std::size_t close = text.find('>', open);
     if (close != text.npos && close - open <= 7) {
-      names.push_back({text.substr(open + 1, close - open - 1), open, close - open + 1});
+      keys.push_back({text.substr(open + 1, close - open - 1), open, close - open + 1});
     }
   }
-  // Each name goes with the word it starts ("<Q>uit") where it starts one,
-  // and else with the words after its first place ("<F10> to Exit to DOS").
-  const auto wordsOf = [&](std::string_view name) {
-    std::string after;
-    bool first = true;
-    for (const Named& named : names) {
-      if (named.name != name) continue;
-      const std::size_t end = named.at + named.width;
-      if (end < text.size() && IsLetter(text[end])) {
-        return std::string(name) + std::string(PhraseFrom(text, end));
-      }
-      if (first) after = WordsAfter(text, end);
-      first = false;
+  return keys;
+}
+
+// What a named key does, in the bar's words: the word it starts ("<Q>uit")
+// where it starts one, and else the words after its first place ("<F10> to
+// Exit to DOS").
+std::string WordsOfKey(std::string_view text, std::span<const NamedKey> keys,
+                       std::string_view name) {
+  std::string after;
+  bool first = true;
+  for (const NamedKey& key : keys) {
+    if (key.name != name) continue;
+    const std::size_t end = key.at + key.width;
+    if (end < text.size() && IsLetter(text[end])) {
+      return std::string(name) + std::string(PhraseFrom(text, end));
     }
-    return after;
-  };
-  const auto taken = [&](std::string_view name) {
-    if (!takes) return true;
-    if (name.size() != 1) return false;
-    const char key = name.front();
-    const char other = IsLetter(key) ? static_cast<char>(key ^ 0x20) : key;
-    return takes->find(key) != takes->npos || takes->find(other) != takes->npos;
-  };
-  for (const Named& named : names) {
-    if (!taken(named.name)) continue;
-    console::OfferKey({.key = named.name == "Return" ? "Enter" : std::string(named.name),
-                       .words = wordsOf(named.name),
-                       .column = column + static_cast<int>(named.at),
-                       .row = row,
-                       .width = static_cast<int>(named.width),
-                       .onBar = true});
+    if (first) after = WordsAfter(text, end);
+    first = false;
   }
+  return after;
+}
+
+// Whether the screen takes a named key: every key, when it names none it
+// takes; otherwise a key of one character among them, in either case.
+bool TakesKey(std::optional<std::string_view> takes, std::string_view name) {
+  if (!takes) return true;
+  if (name.size() != 1) return false;
+  const char key = name.front();
+  const char other = IsLetter(key) ? static_cast<char>(key ^ 0x20) : key;
+  return takes->find(key) != takes->npos || takes->find(other) != takes->npos;
+}
+
+// "Any Key" or "Any Other Key" on a bar: Enter stands for it.
+void OfferAnyKey(int column, int row, std::string_view text) {
   for (const std::string_view any : {"Any Other Key", "Any Key"}) {
     const std::size_t at = text.find(any);
     if (at == text.npos) continue;
@@ -234,8 +239,25 @@ void OfferBarKeys(int column, int row, std::string_view text,
                        .row = row,
                        .width = static_cast<int>(any.size()),
                        .onBar = true});
-    break;
+    return;
   }
+}
+
+}  // namespace
+
+void OfferBarKeys(int column, int row, std::string_view text,
+                  std::optional<std::string_view> takes) {
+  const std::vector<NamedKey> keys = KeysNamedIn(text);
+  for (const NamedKey& key : keys) {
+    if (!TakesKey(takes, key.name)) continue;
+    console::OfferKey({.key = key.name == "Return" ? "Enter" : std::string(key.name),
+                       .words = WordsOfKey(text, keys, key.name),
+                       .column = column + static_cast<int>(key.at),
+                       .row = row,
+                       .width = static_cast<int>(key.width),
+                       .onBar = true});
+  }
+  OfferAnyKey(column, row, text);
 }
 
 void ShowPromptBar(std::string_view text, std::optional<std::string_view> takes) {

@@ -132,33 +132,49 @@ constexpr std::array<Choice<bool>, 2> kLabelChoices = {{
     {"2", 12, 6, "<2>  Concentration per ml is NOT Specified", false},
 }};
 
+// What a label gives of a solution: the weight units per ml, or the totals
+// they follow from.
+struct Solution {
+  Real concentration = 0;
+  Real totalVolume = 0;
+  Real totalAmount = 0;
+};
+
+Solution AskSolution(bool perMlGiven, const std::string& unit) {
+  Solution solution;
+  if (perMlGiven) {
+    solution.concentration = entry::AskValue(
+        "Enter Number of " + unit + " of Drug per ml of Solution: ", Reader::kEntryLine);
+    return solution;
+  }
+  solution.totalVolume =
+      entry::AskValue("Enter Total Volume (# of ml) of Solution: ", Reader::kEntryLine);
+  const Real totalVolume = solution.totalVolume;
+  solution.totalAmount =
+      entry::AskValue(
+          {
+              .text = {},
+              .draw =
+                  [&] {
+                    WriteAt(1, 1,
+                            "Enter Total Weight ( # of " + unit + " ) of Drug Contained in the");
+                    WriteAt(1, 3, kit::FigureText(Typed(totalVolume, 2)) + " ml of Solution: ");
+                  },
+          })
+          .value;
+  solution.concentration = solution.totalAmount / solution.totalVolume;
+  return solution;
+}
+
 void LiquidDosage() {
   WriteAt(1, 1, "Indicate Information Available from Label:");
   const bool perMlGiven = ChooseWithMoreInfo(kLabelChoices, kLabelInfo);
 
   const std::string unit = ChooseDoseUnit("What are the WEIGHT UNITS of the Dosage?");
-  Real concentration = 0;
-  Real totalVolume = 0;
-  Real totalAmount = 0;
-  if (perMlGiven) {
-    concentration = entry::AskValue("Enter Number of " + unit + " of Drug per ml of Solution: ",
-                                    Reader::kEntryLine);
-  } else {
-    totalVolume = entry::AskValue("Enter Total Volume (# of ml) of Solution: ", Reader::kEntryLine);
-    totalAmount =
-        entry::AskValue(
-            {
-                .text = {},
-                .draw =
-                    [&] {
-                      WriteAt(1, 1,
-                              "Enter Total Weight ( # of " + unit + " ) of Drug Contained in the");
-                      WriteAt(1, 3, kit::FigureText(Typed(totalVolume, 2)) + " ml of Solution: ");
-                    },
-            })
-            .value;
-    concentration = totalAmount / totalVolume;
-  }
+  const Solution solution = AskSolution(perMlGiven, unit);
+  const Real concentration = solution.concentration;
+  const Real totalVolume = solution.totalVolume;
+  const Real totalAmount = solution.totalAmount;
   const Real ordered = entry::AskValue(
       "Enter Number of " + unit + " of Drug Ordered by Physician: ", Reader::kEntryLine);
   const Real volumeToGive = ordered / concentration;

@@ -172,8 +172,9 @@ void ScreenWriter::Invalidate() {
   sgrBlink_ = -1;
 }
 
-// ED 2, which fills the screen with the current background on xterm, tmux
-// and the Linux console and leaves the cursor where it was, in the background
+// ED 2 (ECMA-48 8.3.39), which fills the screen with the current background
+// on xterm, tmux and the Linux console (the "background colour erase" of
+// terminfo's bce) and leaves the cursor where it was, in the background
 // most blank cells have. When the colours in force are not known, one SGR
 // first resets everything (bold, underline, reverse left by whoever used the
 // terminal before) and sets explicit colours; otherwise only the parts that

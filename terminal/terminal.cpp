@@ -100,9 +100,10 @@ void TerminalDevice::Start() {
 }
 
 // Most terminals open at 80x24, a row short. Many (xterm, those built on VTE,
-// Konsole) grow the window when asked; others ignore the request, and then the
-// notice asks the user. The SIGWINCH a granted request brings is waited for a
-// short while only. A window that is wide enough but short keeps its width.
+// Konsole) grow the window when asked, by xterm's window manipulation
+// CSI 8 ; rows ; columns t (ctlseqs, "Functions using CSI", XTWINOPS); others ignore the request,
+// and then the notice asks the user. The SIGWINCH a granted request brings is waited for a short
+// while only. A window that is wide enough but short keeps its width.
 void TerminalDevice::AskToGrow(const winsize& first) {
   tty::WriteAll(tty::WindowSizeRequest(std::max<int>(first.ws_col, console::kColumns),
                                        std::max<int>(first.ws_row, console::kRows)));

@@ -388,7 +388,7 @@ void Gone() {
 }
 
 // The Linux console has a speaker tone of its own, set by the tick count of
-// the 1193180 Hz timer.
+// the 1193180 Hz timer (console_ioctl(2), KIOCSOUND).
 bool StartSound([[maybe_unused]] int hertz) {
 #ifdef __linux__
   if (onVirtualConsole) {

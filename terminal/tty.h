@@ -15,10 +15,11 @@
 
 namespace terminal::tty {
 
-// Autowrap off (writing the last column must not scroll), cursor shown.
+// Autowrap off (writing the last column must not scroll), cursor shown: the
+// DEC private modes 7 (DECAWM) and 25 (DECTCEM) of xterm's ctlseqs, "DECSET".
 inline constexpr std::string_view kScreenModes = "\x1b[?7l\x1b[?25h";
-// Alternate screen on (the user's screen comes back untouched at exit), then
-// the modes.
+// Alternate screen on (the user's screen comes back untouched at exit: xterm's
+// private mode 1049, which saves the cursor as well), then the modes.
 inline constexpr std::string_view kEnterScreen = "\x1b[?1049h\x1b[?7l\x1b[?25h";
 static_assert(kEnterScreen.ends_with(kScreenModes));
 

@@ -5,8 +5,9 @@
 # to mend.
 #
 #   tools/check.sh           everything
-#   tools/check.sh --quick   the format and clang-tidy only, on the default build's
-#                            compile commands (configured first if need be)
+#   tools/check.sh --quick   the format and clang-tidy only, on the default and
+#                            windows builds' compile commands (configured first if
+#                            need be)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,6 +37,33 @@ if [ "$status" -ne 0 ]; then
   grep -E 'warning:|error:' build/clang-tidy.log >&2 || cat build/clang-tidy.log >&2
   echo "clang-tidy found the above; mend them (see .clang-tidy)" >&2
   exit 1
+fi
+
+# The Windows back end and the Windows program entry, on the windows preset's
+# compile commands: clang reads them as mingw-w64's g++ would, with its C++
+# headers and its own compiler headers in place of GCC's.
+mingw=x86_64-w64-mingw32-g++-posix
+if command -v "$mingw" >/dev/null; then
+  mapfile -t windows_files < <(git ls-files 'windows/*.cpp' 'app/main_windows.cpp')
+  echo "== clang-tidy on ${#windows_files[@]} Windows program files"
+  [ -f build-windows/compile_commands.json ] || cmake --preset windows >/dev/null
+  windows_args=(--extra-arg=--target=x86_64-w64-mingw32 --extra-arg=-nostdinc++)
+  while IFS= read -r folder; do
+    windows_args+=("--extra-arg=-isystem$folder")
+  done < <(echo | "$mingw" -E -x c++ - -v 2>&1 | sed -n 's|^ \(/.*/c++.*\)$|\1|p')
+  printf '%s\n' "${windows_files[@]}" |
+    xargs -P "$(nproc)" -n 1 clang-tidy -p build-windows --quiet --warnings-as-errors='*' \
+      "${windows_args[@]}" >build/clang-tidy-windows.log 2>&1 || status=$?
+  if [ "$status" -ne 0 ]; then
+    grep -E 'warning:|error:' build/clang-tidy-windows.log >&2 || cat build/clang-tidy-windows.log >&2
+    echo "clang-tidy found the above in the Windows files; mend them (see .clang-tidy)" >&2
+    exit 1
+  fi
+elif [ -n "${CI:-}" ]; then
+  echo "the Windows files need mingw-w64 to be checked (apt-get install mingw-w64)" >&2
+  exit 1
+else
+  echo "== the Windows files are not checked: mingw-w64 is not installed"
 fi
 
 if [ "$quick" = true ]; then

@@ -62,10 +62,9 @@ LONG WINAPI OnCrash(EXCEPTION_POINTERS*) {
   return EXCEPTION_CONTINUE_SEARCH;
 }
 
-}  // namespace
-
-bool Take(std::string& error) {
-  Console& the = TheConsole();
+// The console's input and the user's screen, as they are found, and a screen
+// buffer of the program's own; false, saying why, where there is no console.
+bool OpenTheConsole(Console& the, std::string& error) {
   constexpr DWORD kAccess = GENERIC_READ | GENERIC_WRITE;
   constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
   the.input = CreateFileW(L"CONIN$", kAccess, kShare, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -87,15 +86,12 @@ bool Take(std::string& error) {
     return false;
   }
   the.haveTitle = GetConsoleTitleW(the.title.data(), kTitleLength) > 0;
+  return true;
+}
 
-  SetConsoleCtrlHandler(OnControlEvent, TRUE);
-  SetUnhandledExceptionFilter(OnCrash);
-  // Anything that leaves through exit() rather than through Close still
-  // gives the console back.
-  static const bool atExitSet = std::atexit(GiveBackAtExit) == 0;
-  (void)atExitSet;
-
-  std::lock_guard<std::mutex> guard(the.lock);
+// The program's modes, cursor and title on the console, and its screen buffer
+// the one shown.
+void SetTheProgramsModes(Console& the) {
   // Keys one at a time as they are pressed: no line editing, no echo, and
   // Ctrl-C a key of the program rather than a signal (processed input off).
   // Window size changes come as events. Extended flags without quick edit:
@@ -107,6 +103,23 @@ bool Take(std::string& error) {
   SetConsoleCursorInfo(the.screen, &cursor);
   SetConsoleTitleW(L"Vireldon");
   SetConsoleActiveScreenBuffer(the.screen);
+}
+
+}  // namespace
+
+bool Take(std::string& error) {
+  Console& the = TheConsole();
+  if (!OpenTheConsole(the, error)) return false;
+
+  SetConsoleCtrlHandler(OnControlEvent, TRUE);
+  SetUnhandledExceptionFilter(OnCrash);
+  // Anything that leaves through exit() rather than through Close still
+  // gives the console back.
+  static const bool atExitSet = std::atexit(GiveBackAtExit) == 0;
+  (void)atExitSet;
+
+  std::lock_guard<std::mutex> guard(the.lock);
+  SetTheProgramsModes(the);
   the.taken = true;
   return true;
 }
