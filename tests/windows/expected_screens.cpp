@@ -10,25 +10,27 @@
 // For each script, OUTPUT_FOLDER/N.keys has one line a step, the tmux commands
 // that type it, and OUTPUT_FOLDER/N.screens the screen before the first step
 // and after each step but the last, which ends the program.
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "encoding/cp437.h"
+#include "key_script.h"
 #include "kit/console.h"
 #include "scripted_console.h"
 
 namespace {
 
 using console::Key;
-using script::Char;
-using script::Extended;
 
-// A step is one batch of keys: text typed as it stands ("\r" is Enter, " " the
-// space bar), or one key named in angle brackets.
+// A step, in the notation of every key script (tests/key_script.h), is one
+// batch of keys: text typed as it stands ("\r" is Enter, " " the space bar),
+// or one key named in angle brackets.
 struct KeyScript {
   const char* name;
   std::vector<std::string_view> steps;
@@ -58,39 +60,48 @@ const std::vector<KeyScript> kScripts = {
       "7",   "1",     "1",     "1",      "-5\r", "100\r", " ",     "<F10>"}},
 };
 
-struct NamedKey {
+// How tmux's send-keys names the keys the scripts name; a modifier goes before
+// the name as S-, C- or M-.
+struct TmuxName {
   std::string_view name;
-  Key key;
   std::string_view tmux;
 };
-
-const NamedKey kNamedKeys[] = {
-    {"F10", Extended(console::scan::F10), "F10"},
-    {"Esc", script::kEscape, "Escape"},
-    {"Backspace", script::kBackspace, "BSpace"},
-    {"Right", script::kRight, "Right"},
-    {"Left", script::kLeft, "Left"},
-    {"Up", script::kUp, "Up"},
-    {"Down", script::kDown, "Down"},
+constexpr TmuxName kTmuxNames[] = {
+    {"Enter", "Enter"}, {"Esc", "Escape"}, {"Backspace", "BSpace"}, {"Tab", "Tab"},
+    {"Up", "Up"},       {"Down", "Down"},  {"Left", "Left"},        {"Right", "Right"},
+    {"Home", "Home"},   {"End", "End"},    {"PageUp", "PPage"},     {"PageDown", "NPage"},
+    {"Insert", "IC"},   {"Delete", "DC"},
 };
+
+// The tmux key that presses a named key: function keys and the keys above by
+// their names, a letter as itself.
+std::optional<std::string> TmuxKey(const script::NamedKey& named) {
+  std::string key =
+      std::string(named.shift ? "S-" : "") + (named.ctrl ? "C-" : "") + (named.alt ? "M-" : "");
+  if (named.name.size() == 1) {
+    return key + static_cast<char>(std::tolower(static_cast<unsigned char>(named.name[0])));
+  }
+  if (named.name.starts_with('F')) return key + std::string(named.name);
+  for (const TmuxName& name : kTmuxNames) {
+    if (name.name == named.name) return key + std::string(name.tmux);
+  }
+  return std::nullopt;
+}
 
 // The keys of a step, and the tmux command that types them.
 std::optional<std::pair<std::vector<Key>, std::string>> KeysOf(std::string_view step) {
-  if (step.size() > 2 && step.front() == '<' && step.back() == '>') {
-    for (const NamedKey& named : kNamedKeys) {
-      if (named.name == step.substr(1, step.size() - 2)) {
-        return std::make_pair(std::vector<Key>{named.key}, "send-keys " + std::string(named.tmux));
-      }
-    }
-    return std::nullopt;
+  std::optional<std::vector<Key>> keys = script::KeysOf(step);
+  if (!keys) return std::nullopt;
+  if (const std::optional<script::NamedKey> named = script::NameIn(step)) {
+    const std::optional<std::string> tmux = TmuxKey(*named);
+    if (!tmux) return std::nullopt;
+    return std::make_pair(std::move(*keys), "send-keys " + *tmux);
   }
-  std::vector<Key> keys;
   std::string command = "send-keys";
   for (const char c : step) {
-    keys.push_back(Char(c));
     command += c == '\r' ? " Enter" : c == ' ' ? " Space" : std::string(" ") + c;
   }
-  return std::make_pair(keys, command);
+  return std::make_pair(std::move(*keys), command);
 }
 
 // Keeps the screen each time the program waits for the next step.
