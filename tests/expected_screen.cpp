@@ -1,10 +1,10 @@
 #include "expected_screen.h"
 
 #include <charconv>
-#include <fstream>
+#include <cstdio>
 #include <map>
+#include <memory>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 
 #include "encoding/utf8.h"
@@ -42,17 +42,17 @@ std::vector<Line> LinesOf(std::string_view text) {
 }
 
 // A row of 80 cells between two bars, each cell one UTF-8 character.
-std::vector<std::string> CellsOf(const Line& line) {
+std::vector<std::string_view> CellsOf(const Line& line) {
   std::string_view text = line.text;
   if (text.size() < 2 || !text.starts_with('|') || !text.ends_with('|')) {
     Refuse(line, "a row stands between two bars");
   }
   text = text.substr(1, text.size() - 2);
-  std::vector<std::string> cells;
+  std::vector<std::string_view> cells;
   while (!text.empty()) {
     const std::optional<utf8::Character> character = utf8::FirstCharacter(text);
     if (!character) Refuse(line, "not UTF-8");
-    cells.emplace_back(text.substr(0, character->length));
+    cells.push_back(text.substr(0, character->length));
     text.remove_prefix(character->length);
   }
   if (cells.size() != kColumns) {
@@ -135,8 +135,9 @@ std::vector<Offer> Screen::Choices() const {
 Screen Parse(std::string_view text) {
   const std::vector<Line> lines = LinesOf(text);
   Screen screen;
-  std::vector<std::string> letters;  // the colours' rows, a letter a cell
-  std::map<std::string, Colours, std::less<>> legend;
+  screen.glyphs.reserve(static_cast<std::size_t>(kColumns * kRows));
+  std::string letters;  // the colours' rows, a letter a cell
+  std::map<char, Colours> legend;
   bool cursorGiven = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const Line& line = lines[i];
@@ -144,16 +145,22 @@ Screen Parse(std::string_view text) {
     const std::string_view keyword = words.empty() ? std::string_view() : words[0];
     if (keyword == "characters" || keyword == "colours") {
       if (i + kRows >= lines.size()) Refuse(line, "fewer than 25 rows follow");
-      std::vector<std::string>& cells = keyword == "characters" ? screen.glyphs : letters;
-      if (!cells.empty()) Refuse(line, "given twice");
-      for (int row = 1; row <= kRows; ++row) {
-        const std::vector<std::string> rowCells = CellsOf(lines[i + static_cast<std::size_t>(row)]);
-        cells.insert(cells.end(), rowCells.begin(), rowCells.end());
+      const bool characters = keyword == "characters";
+      if (characters ? !screen.glyphs.empty() : !letters.empty()) Refuse(line, "given twice");
+      for (std::size_t row = 1; row <= kRows; ++row) {
+        for (const std::string_view cell : CellsOf(lines[i + row])) {
+          if (characters) {
+            screen.glyphs.emplace_back(cell);
+          } else if (cell.size() == 1) {
+            letters += cell[0];
+          } else {
+            Refuse(lines[i + row], "a colour is named by a letter");
+          }
+        }
       }
       i += kRows;
     } else if (keyword == "colour" && words.size() >= 4 && words[1].size() == 1) {
-      legend[std::string(words[1])] = {NumberIn(line, words[2], 0, 15),
-                                       NumberIn(line, words[3], 0, 7)};
+      legend[words[1][0]] = {NumberIn(line, words[2], 0, 15), NumberIn(line, words[3], 0, 7)};
     } else if (keyword == "cursor" && words.size() == 3) {
       screen.cursorColumn = NumberIn(line, words[1], 1, kColumns);
       screen.cursorRow = NumberIn(line, words[2], 1, kRows);
@@ -166,23 +173,38 @@ Screen Parse(std::string_view text) {
   }
   if (screen.glyphs.empty() || letters.empty()) RefuseScreen("no characters or no colours");
   if (!cursorGiven) RefuseScreen("no cursor");
-  for (const std::string& letter : letters) {
+  screen.colours.reserve(letters.size());
+  for (const char letter : letters) {
     const auto colours = legend.find(letter);
-    if (colours == legend.end()) RefuseScreen("a colour " + letter + " that no line names");
+    if (colours == legend.end()) {
+      RefuseScreen("a colour " + std::string(1, letter) + " that no line names");
+    }
     screen.colours.push_back(colours->second);
   }
   return screen;
 }
 
+// The whole of a file, or nothing when it cannot be read.
+std::optional<std::string> FileText(const std::string& path) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                             &std::fclose);
+  if (!file) return std::nullopt;
+  std::string text;
+  char block[4096];
+  while (const std::size_t read = std::fread(block, 1, sizeof block, file.get())) {
+    text.append(block, read);
+  }
+  if (std::ferror(file.get())) return std::nullopt;
+  return text;
+}
+
 const Screen& MainMenu() {
   static const Screen screen = [] {
     const std::string path = std::string(VIRELDON_SOURCE_DIR) + "/tests/screens/main_menu.txt";
-    std::ifstream file(path, std::ios::binary);
-    if (!file.is_open()) throw std::runtime_error("cannot read " + path);
-    std::ostringstream text;
-    text << file.rdbuf();
+    const std::optional<std::string> text = FileText(path);
+    if (!text) throw std::runtime_error("cannot read " + path);
     try {
-      return Parse(text.str());
+      return Parse(*text);
     } catch (const std::runtime_error& fault) {
       throw std::runtime_error(path + ", " + fault.what());
     }
