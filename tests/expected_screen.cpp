@@ -79,8 +79,9 @@ int NumberIn(const Line& line, std::string_view text, int least, int most) {
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || value < least || value > most) {
-    Refuse(line, "\"" + std::string(text) + "\" is not a number from " + std::to_string(least) +
-                     " to " + std::to_string(most));
+    std::string what(text);
+    what += " is not a number from " + std::to_string(least) + " to " + std::to_string(most);
+    Refuse(line, what);
   }
   return value;
 }
