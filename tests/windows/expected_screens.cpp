@@ -78,8 +78,9 @@ constexpr TmuxName kTmuxNames[] = {
 };
 
 // The tmux key that presses a named key: function keys and the keys above by
-// their names, a letter as itself.
+// their names, a letter as itself; Shift+Tab is tmux's BTab.
 std::optional<std::string> TmuxKey(const script::NamedKey& named) {
+  if (named.name == "Tab" && named.shift && !named.ctrl && !named.alt) return "BTab";
   std::string key =
       std::string(named.shift ? "S-" : "") + (named.ctrl ? "C-" : "") + (named.alt ? "M-" : "");
   if (named.name.size() == 1) {
