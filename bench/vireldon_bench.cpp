@@ -31,6 +31,7 @@
 
 #include "bench/paint_bound.h"
 #include "bench/program_in_terminal.h"
+#include "tests/expected_screen.h"
 
 namespace {
 
@@ -119,12 +120,14 @@ double Median(std::vector<double> values) {
   return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// The main menu is complete: its last line is there and the cursor has gone
-// to its place after the prompt.
+// The main menu is complete: the screen shows it as the tests describe it
+// (tests/screens/main_menu.txt), the cursor in its place after the prompt.
+// The cursor goes there last, so the whole screen is compared only then.
 bool MenuComplete(const bench::TerminalScreen& screen) {
+  const expected_screen::Screen& menu = expected_screen::MainMenu();
   const bench::Cursor& cursor = screen.CursorNow();
-  return screen.Shows(kMainMenu) && screen.Shows("Exit to DOS ]") && cursor.columnKnown &&
-         cursor.row == 24 && cursor.column == 67;
+  return cursor.columnKnown && cursor.rowKnown && cursor.column == menu.cursorColumn &&
+         cursor.row == menu.cursorRow && screen.DifferencesFrom(menu).empty();
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "encoding/cp437.h"
+#include "encoding/utf8.h"
 #include "kit/console.h"
 #include "scripted_console.h"
 
@@ -129,7 +130,7 @@ std::string Glyphs(const console::Frame& frame, int row, int column, int count) 
 
 int GlyphCount(std::string_view text) {
   int count = 0;
-  for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  for (const char c : text) count += !utf8::IsContinuationByte(static_cast<unsigned char>(c));
   return count;
 }
 

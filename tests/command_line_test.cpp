@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "expected_screen.h"
 
 namespace {
 
@@ -182,9 +183,12 @@ TEST(CommandLine, HelpAndVersionAreAnsweredOnStandardOutputWithoutTheTerminal) {
 TEST(CommandLine, HelpNamesTheKeysAndFitsAnEightyColumnTerminal) {
   const Outcome run = RunProgram({"--help"}, Where::NoTerminal);
   ASSERT_EQ(run.status, 0);
-  for (const std::string_view needed :
-       {"clinical nurses", "1 to 8", "F10", "leave the program", "Enter", "Backspace", "Esc",
-        "--version", "intake and output tally", "enteral feedings"}) {
+  // The keys of the main menu's choices, first to last.
+  const std::vector<expected_screen::Offer> choices = expected_screen::MainMenu().Choices();
+  const std::string choiceKeys = choices.front().key + " to " + choices.back().key;
+  for (const std::string& needed : std::vector<std::string>{
+           "clinical nurses", choiceKeys, "F10", "leave the program", "Enter", "Backspace", "Esc",
+           "--version", "intake and output tally", "enteral feedings"}) {
     EXPECT_NE(run.output.find(needed), std::string::npos) << "no \"" << needed << "\" in the help";
   }
   const std::vector<std::string> lines = Lines(run.output);

@@ -9,32 +9,19 @@
 #include <string>
 #include <string_view>
 
+#include "encoding/utf8.h"
+
 namespace {
 
 // The code point of a UTF-8 string that must hold exactly one well-formed,
-// shortest-form character; nothing when it does not.
+// shortest-form character, one UTF-16 unit as the Windows console holds it;
+// nothing when it does not.
 std::optional<char32_t> OneCharacter(std::string_view bytes) {
-  if (bytes.empty()) return std::nullopt;
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  std::size_t length = 0;
-  char32_t value = 0;
-  char32_t smallest = 0;
-  if (byte(0) < 0x80) {
-    length = 1, value = byte(0);
-  } else if ((byte(0) & 0xE0) == 0xC0) {
-    length = 2, value = byte(0) & 0x1F, smallest = 0x80;
-  } else if ((byte(0) & 0xF0) == 0xE0) {
-    length = 3, value = byte(0) & 0x0F, smallest = 0x800;
-  } else {
-    return std::nullopt;  // nothing in the table is beyond the first plane
+  const std::optional<utf8::Character> character = utf8::FirstCharacter(bytes);
+  if (!character || character->length != bytes.size() || character->code > 0xFFFF) {
+    return std::nullopt;
   }
-  if (bytes.size() != length) return std::nullopt;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return std::nullopt;
-    value = (value << 6) | (byte(i) & 0x3F);
-  }
-  if (value < smallest || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
-  return value;
+  return character->code;
 }
 
 char32_t GlyphOf(int code) {

@@ -3,79 +3,57 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
+#include "encoding/cp437.h"
+#include "encoding/utf8.h"
+#include "expected_screen.h"
 #include "kit/console.h"
 #include "scripted_console.h"
 
 namespace {
 
-using console::Attribute;
 using console::MakeAttribute;
 using script::FrameRow;
 
 using script::kWhiteOnBlack;
-using script::kWhiteOnMagenta;
-using script::kWhiteOnRed;
 using script::kYellowOnBlue;
 
-using script::kChoiceBar;
-using script::RowOf;
-
-const std::string kSide = "\xBA";
-const std::string kBoxInside = "\xB3" + std::string(28, ' ') + "\xB3";
-const std::string kBlock(63, ' ');
-
-std::vector<std::string> ExpectedMainMenu() {
-  std::vector<std::string> rows(26);  // rows[1] to rows[25]
-  for (int r = 2; r <= 23; ++r) rows[r] = RowOf({{1, kSide}, {80, kSide}});
-  rows[1] = "\xC9" + std::string(78, '\xCD') + "\xBB";
-  rows[3] = RowOf({{1, kSide}, {24, "\xDA" + std::string(28, '\xC4') + "\xBF"}, {80, kSide}});
-  rows[4] = RowOf({{1, kSide}, {24, kBoxInside}, {43, "tm"}, {80, kSide}});
-  rows[5] = RowOf({{1, kSide}, {24, kBoxInside}, {35, "Vireldon"}, {80, kSide}});
-  rows[6] = RowOf({{1, kSide}, {24, kBoxInside}, {80, kSide}});
-  rows[7] = RowOf({{1, kSide}, {24, "\xC0" + std::string(28, '\xC4') + "\xD9"}, {80, kSide}});
-  rows[9] = RowOf({{1, kSide}, {32, "Version 2.1E"}, {80, kSide}});
-  rows[14] =
-      RowOf({{1, kSide}, {9, "<1>  Tally Intake & Output"}, {44, "<5>  Conversions"}, {80, kSide}});
-  rows[16] = RowOf(
-      {{1, kSide}, {9, "<2>  Drug Dosages"}, {44, "<6>  Desirable Body Weight"}, {80, kSide}});
-  rows[18] = RowOf({{1, kSide},
-                    {9, "<3>  I.V. Flow Rates (Standard)"},
-                    {44, "<7>  Enteral Feedings"},
-                    {80, kSide}});
-  rows[20] = RowOf({{1, kSide},
-                    {9, "<4>  I.V. Flow Rates (Mcg/Kg/Min)"},
-                    {44, "<8>  Notes and Instructions"},
-                    {80, kSide}});
-  rows[22] = RowOf({{1, kSide}, {24, "Utilities for Clinical Nurses"}, {80, kSide}});
-  rows[24] = "\xC8" + std::string(78, '\xCD') + "\xBC";
-  rows[24].replace(14, 52, kChoiceBar);
-  rows[25] = std::string(80, ' ');
-  return rows;
+// The expected screen's row as the console's cells hold it, in code page 437.
+std::string CodePageRow(const expected_screen::Screen& screen, int row) {
+  std::string text;
+  for (int column = 1; column <= console::kColumns; ++column) {
+    const std::optional<utf8::Character> glyph = utf8::FirstCharacter(screen.Glyph(column, row));
+    const std::optional<std::uint8_t> code = glyph ? cp437::FromUnicode(glyph->code) : std::nullopt;
+    if (!code) ADD_FAILURE() << "no code for the character at column " << column << ", row " << row;
+    text += static_cast<char>(code.value_or('?'));
+  }
+  return text;
 }
 
-Attribute ExpectedAttribute(int column, int row) {
-  if (row >= 3 && row <= 7 && column >= 24 && column <= 53) return kWhiteOnMagenta;
-  if (row >= 14 && row <= 20 && column >= 9 && column <= 71) return kYellowOnBlue;
-  if (row == 22 && column >= 9 && column <= 71) return kWhiteOnRed;
-  return kWhiteOnBlack;
-}
-
+// The frame shows the main menu as tests/screens/main_menu.txt describes it:
+// every cell's character and colours, and the cursor.
 void ExpectMainMenu(const console::Frame& frame) {
-  const std::vector<std::string> rows = ExpectedMainMenu();
-  for (int r = 1; r <= 25; ++r) EXPECT_EQ(FrameRow(frame, r), rows[r]) << "row " << r;
+  const expected_screen::Screen& menu = expected_screen::MainMenu();
+  for (int r = 1; r <= console::kRows; ++r) {
+    EXPECT_EQ(FrameRow(frame, r), CodePageRow(menu, r)) << "row " << r;
+  }
   int wrongColours = 0;
-  for (int r = 1; r <= 25; ++r) {
-    for (int c = 1; c <= 80; ++c) {
-      if (frame.At(c, r).attribute != ExpectedAttribute(c, r)) {
+  for (int r = 1; r <= console::kRows; ++r) {
+    for (int c = 1; c <= console::kColumns; ++c) {
+      const expected_screen::Colours& colours = menu.ColoursAt(c, r);
+      if (frame.At(c, r).attribute != MakeAttribute(colours.text, colours.background)) {
         if (++wrongColours < 5) ADD_FAILURE() << "colour at column " << c << ", row " << r;
       }
     }
   }
   EXPECT_EQ(wrongColours, 0);
+  EXPECT_EQ(frame.cursorColumn, menu.cursorColumn);
+  EXPECT_EQ(frame.cursorRow, menu.cursorRow);
 }
 
 TEST(MainMenu, DrawsTheWholeScreen) {
@@ -84,8 +62,6 @@ TEST(MainMenu, DrawsTheWholeScreen) {
   ASSERT_EQ(keys.Frames().size(), 1u);
   const console::Frame& menu = keys.Frames().front();
   ExpectMainMenu(menu);
-  EXPECT_EQ(menu.cursorColumn, 67);  // after the prompt text
-  EXPECT_EQ(menu.cursorRow, 24);
   EXPECT_EQ(console::CurrentAttribute(), kWhiteOnBlack);
 }
 
@@ -202,8 +178,7 @@ TEST(MainMenu, ChoosingAModuleAgainAfterQuittingStartsIt) {
   keys.PressEach("8123").PressEach("8");
   const console::Frame& notes = keys.LastScreen();
   EXPECT_EQ(keys.Bells(), 0);
-  EXPECT_EQ(script::Trimmed(FrameRow(notes, 1)),
-            "Vireldon (tm) consists of 7 modules that nurses in clinical practice");
+  EXPECT_EQ(script::Trimmed(FrameRow(notes, 1)), script::NotesOpeningLine());
 }
 
 }  // namespace

@@ -19,8 +19,7 @@ TEST_F(Notes, ThreePagesEachTurnedByAnyKey) {
   ASSERT_EQ(frames.size(), 5u);  // menu, three pages, menu
 
   const console::Frame& one = frames[1];
-  EXPECT_EQ(RowText(one, 1),
-            "Vireldon (tm) consists of 7 modules that nurses in clinical practice");
+  EXPECT_EQ(RowText(one, 1), script::NotesOpeningLine());
   EXPECT_EQ(RowText(one, 3), "");
   EXPECT_EQ(RowText(one, 5), "(\"I & O\") sheets.");
   EXPECT_EQ(RowText(one, 7),

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/main_menu.h"
+#include "expected_screen.h"
 #include "kit/console.h"
 #include "kit/entry.h"
 #include "scripted_console.h"
@@ -202,17 +203,21 @@ constexpr std::array<entry::Choice<int>, 2> kWeight = {{
     {"Pp", 8, 5, "-- If <P>ounds, press <P>", 2},
 }};
 
+// The keys the main menu offers, as tests/screens/main_menu.txt names them.
+std::vector<std::string> MainMenuOffers() {
+  std::vector<std::string> offers;
+  for (const expected_screen::Offer& offer : expected_screen::MainMenu().offers) {
+    offers.push_back(offer.Text());
+  }
+  return offers;
+}
+
 TEST(ScreenKit, ScreensOfferTheirKeysWithTheirWords) {
   const struct {
     void (*draw)();
     std::vector<std::string> offers;
   } cases[] = {
-      {main_menu::DrawMainMenu,
-       {"1 Tally Intake & Output @9,14+26", "2 Drug Dosages @9,16+17",
-        "3 I.V. Flow Rates (Standard) @9,18+31", "4 I.V. Flow Rates (Mcg/Kg/Min) @9,20+33",
-        "5 Conversions @44,14+16", "6 Desirable Body Weight @44,16+26",
-        "7 Enteral Feedings @44,18+21", "8 Notes and Instructions @44,20+27",
-        "F10 Exit to DOS @45,24+5 bar"}},
+      {main_menu::DrawMainMenu, MainMenuOffers()},
       {screen_kit::ZeroOrQuitBar,
        {"Enter Enter Zero (0) @9,24+8 bar", "Q Quit @44,24+3 bar", "Q Quit @51,24+3 bar"}},
       {screen_kit::ZeroCorrectOrQuitBar,

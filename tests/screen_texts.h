@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "expected_screen.h"
+
 namespace script {
 
 // The bars of the screen kit, which the modules share.
@@ -36,5 +38,13 @@ inline const std::string kIntakePrompt =
     "[ Press <C> to <C>orrect, <Q> to Quit, Any Other Key to Do ";
 inline const std::string kOutputPrompt =
     "[ Press <C> to <C>orrect, <Q> to <Q>uit, Any Other Key for ";
+
+// The notes open by counting the calculation modules: every choice of the
+// main menu but the notes themselves.
+inline std::string NotesOpeningLine() {
+  return "Vireldon (tm) consists of " +
+         std::to_string(expected_screen::MainMenu().Choices().size() - 1) +
+         " modules that nurses in clinical practice";
+}
 
 }  // namespace script

@@ -1,5 +1,5 @@
-// The screen writer checked against a small model of a terminal: whatever the
-// frames, the bytes must leave the terminal showing exactly the last frame.
+// The screen writer checked against the tests' model of a terminal: whatever
+// the frames, the bytes must leave the terminal showing exactly the last frame.
 #include "terminal/screen_writer.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "encoding/cp437.h"
+#include "tests/terminal_model.h"
 
 namespace {
 
@@ -22,244 +23,49 @@ using console::kRows;
 using console::MakeAttribute;
 using screen_writer::Glyphs;
 using screen_writer::ScreenWriter;
-
-// Console colours have blue in bit 0 and red in bit 2, ANSI the other way round.
-int SwapRedAndBlue(int colour) { return (colour & 2) | ((colour & 1) << 2) | ((colour & 4) >> 2); }
-
-// The first code point of a UTF-8 string.
-char32_t DecodeUtf8(std::string_view bytes) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  if (byte(0) < 0x80) return byte(0);
-  if (byte(0) < 0xE0) return ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F);
-  return ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
-}
+using terminal_model::AnsiColour;
+using terminal_model::TerminalScreen;
 
 bool IsBlank(const Cell& cell) {
   return cell.character == ' ' || cell.character == 0 || cell.character == 255;
 }
 
-// An 80x25 terminal with autowrap off that understands just the sequences a
-// writer may use. Colours are kept in console numbering; -1 is the terminal's
-// own default colour, which a writer must never rely on. After the last
-// column is written, real terminals differ on the cursor's column (the row
-// stays, as autowrap is off), so the model marks the column lost and counts
-// any use of it before an absolute column move as a fault.
-class ModelTerminal {
- public:
-  struct Pen {
-    int text = -1;
-    int background = -1;
-    bool blink = false;
-  };
-  struct ModelCell {
-    char32_t glyph = U'?';
-    Pen pen;
-  };
+// The terminal the writer's bytes go to: the tests' model of a terminal,
+// taking only what the writer may rely on (terminal_model.h): autowrap off, no
+// default colours, and after the last column is written the cursor's column
+// lost (real terminals differ on it; the row stays, as autowrap is off), so
+// that any use of it before an absolute column move is a fault.
+TerminalScreen WriterTerminal() { return TerminalScreen(terminal_model::Source::kScreenWriter); }
 
-  void Feed(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size();) i = Step(bytes, i);
-  }
-
-  // A terminal in a state nobody knows: junk on the screen, odd colours, the
-  // cursor anywhere.
-  void Scramble(std::mt19937& random) {
-    for (ModelCell& cell : cells_)
-      cell = ModelCell{U'#', Pen{int(random() % 16), int(random() % 8), true}};
-    pen_ = Pen{int(random() % 16), int(random() % 8), true};
-    columnLost_ = rowLost_ = true;
-  }
-
-  const ModelCell& At(int column, int row) const {
-    return cells_[(row - 1) * kColumns + column - 1];
-  }
-  int Column() const { return column_; }
-  int Row() const { return row_; }
-  bool CursorLost() const { return columnLost_ || rowLost_; }
-  const std::vector<std::string>& Faults() const { return faults_; }
-
- private:
-  ModelCell& At(int column, int row) { return cells_[(row - 1) * kColumns + column - 1]; }
-
-  void Fault(std::string what) { faults_.push_back(std::move(what)); }
-  void NeedPosition(const char* what) {
-    if (CursorLost()) Fault(std::string(what) + " with the cursor position unknown");
-  }
-  void NeedColumn(const char* what) {
-    if (columnLost_) Fault(std::string(what) + " with the cursor column unknown");
-  }
-  void NeedRow(const char* what) {
-    if (rowLost_) Fault(std::string(what) + " with the cursor row unknown");
-  }
-
-  std::size_t Step(std::string_view bytes, std::size_t i) {
-    const unsigned char byte = static_cast<unsigned char>(bytes[i]);
-    if (byte == 0x1B) return ControlSequence(bytes, i);
-    if (byte == '\r') {
-      column_ = 1;
-      columnLost_ = false;
-    } else if (byte == '\n') {
-      NeedRow("LF");
-      if (row_ == kRows) Fault("LF on the bottom row scrolls");
-      row_ = std::min(row_ + 1, kRows);
-    } else if (byte == '\b') {
-      NeedColumn("BS");
-      if (column_ == 1) Fault("BS in column 1");
-      column_ = std::max(column_ - 1, 1);
-    } else if (byte < 0x20 || byte == 0x7F) {
-      Fault("control byte " + std::to_string(byte));
-    } else {
-      const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
-      Print(DecodeUtf8(bytes.substr(i, length)));
-      return i + length;
-    }
-    return i + 1;
-  }
-
-  void Print(char32_t glyph) {
-    NeedPosition("printing");
-    At(column_, row_) = ModelCell{glyph, pen_};
-    if (column_ < kColumns) {
-      ++column_;
-    } else {
-      columnLost_ = true;
-    }
-  }
-
-  std::size_t ControlSequence(std::string_view bytes, std::size_t i) {
-    if (i + 1 >= bytes.size() || bytes[i + 1] != '[') {
-      Fault("ESC not followed by [");
-      return i + 1;
-    }
-    std::vector<int> parameters{-1};
-    std::size_t j = i + 2;
-    for (; j < bytes.size(); ++j) {
-      const char c = bytes[j];
-      if (c >= '0' && c <= '9') {
-        parameters.back() = std::max(parameters.back(), 0) * 10 + (c - '0');
-      } else if (c == ';') {
-        parameters.push_back(-1);
-      } else {
-        break;
-      }
-    }
-    if (j == bytes.size()) {
-      Fault("unfinished control sequence");
-      return j;
-    }
-    Apply(bytes[j], parameters);
-    return j + 1;
-  }
-
-  void Apply(char final, const std::vector<int>& parameters) {
-    const auto parameter = [&](std::size_t k, int otherwise) {
-      return k < parameters.size() && parameters[k] > 0 ? parameters[k] : otherwise;
-    };
-    const int n = parameter(0, 1);
-    switch (final) {
-      case 'H':
-        row_ = std::clamp(parameter(0, 1), 1, kRows);
-        column_ = std::clamp(parameter(1, 1), 1, kColumns);
-        columnLost_ = rowLost_ = false;
-        return;
-      case 'G':
-        column_ = std::clamp(n, 1, kColumns);
-        columnLost_ = false;
-        return;
-      case 'C':
-        NeedColumn("CUF");
-        column_ = std::min(column_ + n, kColumns);
-        return;
-      case 'D':
-        NeedColumn("CUB");
-        column_ = std::max(column_ - n, 1);
-        return;
-      case 'A':
-        NeedRow("CUU");
-        row_ = std::max(row_ - n, 1);
-        return;
-      case 'B':
-        NeedRow("CUD");
-        row_ = std::min(row_ + n, kRows);
-        return;
-      case 'J':
-        if (parameters[0] != 2) Fault("ED other than 2");
-        for (ModelCell& cell : cells_) cell = Erased();
-        return;
-      case 'K':
-        NeedPosition("EL");
-        if (parameters[0] > 0) Fault("EL other than 0");
-        for (int x = column_; x <= kColumns; ++x) At(x, row_) = Erased();
-        return;
-      case 'X':
-        NeedPosition("ECH");
-        for (int x = column_; x < column_ + n && x <= kColumns; ++x) At(x, row_) = Erased();
-        return;
-      case 'm':
-        for (const int code : parameters) Select(std::max(code, 0));
-        return;
-      default: Fault(std::string("unknown sequence final ") + final);
-    }
-  }
-
-  // Erasing fills with the current background, as xterm, tmux and the Linux
-  // console do.
-  ModelCell Erased() const { return ModelCell{U' ', Pen{-1, pen_.background, false}}; }
-
-  void Select(int code) {
-    if (code == 0) {
-      pen_ = Pen{};
-    } else if (code >= 30 && code <= 37) {
-      pen_.text = SwapRedAndBlue(code - 30);
-    } else if (code >= 90 && code <= 97) {
-      pen_.text = 8 + SwapRedAndBlue(code - 90);
-    } else if (code >= 40 && code <= 47) {
-      pen_.background = SwapRedAndBlue(code - 40);
-    } else if (code == 5) {
-      pen_.blink = true;
-    } else if (code == 25) {
-      pen_.blink = false;
-    } else {
-      Fault("SGR " + std::to_string(code));
-    }
-  }
-
-  std::array<ModelCell, kColumns * kRows> cells_{};
-  Pen pen_;
-  int column_ = 1;
-  int row_ = 1;
-  bool columnLost_ = true;
-  bool rowLost_ = true;
-  std::vector<std::string> faults_;
-};
-
-char32_t ExpectedGlyph(std::uint8_t code, Glyphs glyphs) {
-  if (glyphs == Glyphs::Ascii) return static_cast<unsigned char>(cp437::ToAscii(code));
-  return DecodeUtf8(cp437::ToUtf8(code));
+std::string ExpectedGlyph(std::uint8_t code, Glyphs glyphs) {
+  if (glyphs == Glyphs::Ascii) return std::string(1, cp437::ToAscii(code));
+  return std::string(cp437::ToUtf8(code));
 }
 
 // Where the model differs from the frame, as text for the failure message;
 // empty when it shows the frame exactly (blanks by their background only).
-std::string Differences(const ModelTerminal& terminal, const Frame& frame, Glyphs glyphs) {
+std::string Differences(const TerminalScreen& terminal, const Frame& frame, Glyphs glyphs) {
   std::string differences;
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
       const Cell& want = frame.At(column, row);
-      const ModelTerminal::ModelCell& got = terminal.At(column, row);
-      const int background = console::BackgroundOf(want.attribute);
-      const bool same = IsBlank(want) ? got.glyph == U' ' && got.pen.background == background
-                                      : got.glyph == ExpectedGlyph(want.character, glyphs) &&
-                                            got.pen.text == console::TextColourOf(want.attribute) &&
-                                            got.pen.background == background &&
-                                            got.pen.blink == console::BlinkOf(want.attribute);
+      const terminal_model::ScreenCell& got = terminal.At(column, row);
+      const int background = AnsiColour(console::BackgroundOf(want.attribute));
+      const bool same =
+          IsBlank(want) ? got.glyph == " " && got.pen.background == background
+                        : got.glyph == ExpectedGlyph(want.character, glyphs) &&
+                              got.pen.text == AnsiColour(console::TextColourOf(want.attribute)) &&
+                              got.pen.background == background &&
+                              got.pen.blink == console::BlinkOf(want.attribute);
       if (!same && differences.size() < 400) {
         differences += "(" + std::to_string(column) + "," + std::to_string(row) + ") ";
       }
     }
   }
-  if (terminal.CursorLost() || terminal.Column() != frame.cursorColumn ||
-      terminal.Row() != frame.cursorRow) {
-    differences +=
-        "cursor at " + std::to_string(terminal.Column()) + "," + std::to_string(terminal.Row());
+  const terminal_model::Cursor& cursor = terminal.CursorNow();
+  if (!cursor.columnKnown || !cursor.rowKnown || cursor.column != frame.cursorColumn ||
+      cursor.row != frame.cursorRow) {
+    differences += "cursor at " + std::to_string(cursor.column) + "," + std::to_string(cursor.row);
   }
   for (const std::string& fault : terminal.Faults()) differences += fault + "; ";
   return differences;
@@ -333,7 +139,7 @@ void Edit(Frame& frame, std::mt19937& random) {
 void CheckRandomFrames(Glyphs glyphs, unsigned seed, int steps) {
   std::mt19937 random(seed);
   ScreenWriter writer(glyphs);
-  ModelTerminal terminal;
+  TerminalScreen terminal = WriterTerminal();
   Frame frame;
   for (int step = 0; step < steps; ++step) {
     const int edits = std::uniform_int_distribution<int>(0, 4)(random);
@@ -516,7 +322,7 @@ TEST(ScreenWriter, FirstPaintOfAMenuScreenStaysSmall) {
   ScreenWriter writer(Glyphs::Utf8);
   const std::string bytes = writer.Update(frame);
   EXPECT_LT(bytes.size(), 1800u);
-  ModelTerminal terminal;
+  TerminalScreen terminal = WriterTerminal();
   terminal.Feed(bytes);
   EXPECT_EQ(Differences(terminal, frame, Glyphs::Utf8), "");
 }
@@ -581,7 +387,7 @@ TEST(ScreenWriter, ClearsForANewScreenOnlyWhenThatIsShorter) {
   };
   for (const Case& c : kCases) {
     ScreenWriter writer(Glyphs::Utf8);
-    ModelTerminal terminal;
+    TerminalScreen terminal = WriterTerminal();
     terminal.Feed(writer.Update(menu));
     const std::string bytes = writer.Update(c.frame);
     terminal.Feed(bytes);

@@ -2,26 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <stdexcept>
+#include <utility>
 
 #include "app/main_menu.h"
 
 namespace script {
-
-Key Alt(char letter) {
-  static constexpr std::string_view kTop = "qwertyuiop";    // scan codes 16-25
-  static constexpr std::string_view kMiddle = "asdfghjkl";  // 30-38
-  static constexpr std::string_view kBottom = "zxcvbnm";    // 44-50
-  const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-  if (const auto i = kTop.find(c); i != std::string_view::npos)
-    return Extended(static_cast<std::uint8_t>(16 + i));
-  if (const auto i = kMiddle.find(c); i != std::string_view::npos)
-    return Extended(static_cast<std::uint8_t>(30 + i));
-  if (const auto i = kBottom.find(c); i != std::string_view::npos)
-    return Extended(static_cast<std::uint8_t>(44 + i));
-  throw std::invalid_argument("not a letter");
-}
 
 ScriptedConsole& ScriptedConsole::Press(Key key) { return TypeAhead(std::vector<Key>{key}); }
 
@@ -48,10 +34,12 @@ ScriptedConsole& ScriptedConsole::Lines(const std::vector<std::string>& lines) {
 
 ScriptedConsole& ScriptedConsole::Steps(const std::vector<std::string>& steps) {
   for (const std::string& step : steps) {
-    if (!step.empty() && step.back() == '\r') {
-      TypeAhead(step);
+    std::optional<std::vector<Key>> keys = KeysOf(step);
+    if (!keys) throw std::invalid_argument("no such key: " + step);
+    if (step.ends_with('\r')) {
+      TypeAhead(std::move(*keys));
     } else {
-      PressEach(step);
+      for (const Key key : *keys) Press(key);
     }
   }
   return *this;

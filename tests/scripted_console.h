@@ -14,39 +14,15 @@
 #include <string_view>
 #include <vector>
 
+#include "key_script.h"
 #include "kit/console.h"
 #include "screen_texts.h"
 
 namespace script {
 
-using console::Key;
-
 // Thrown when the program waits for a key and the script has none left, so a
 // test ends cleanly wherever its keys run out.
 struct ScriptEnded {};
-
-constexpr Key Char(char c) { return Key{static_cast<std::uint8_t>(c), 0}; }
-constexpr Key Extended(std::uint8_t scanCode) { return Key{0, scanCode}; }
-constexpr Key F(int n) {
-  return Extended(static_cast<std::uint8_t>(n <= 10 ? console::scan::F1 + n - 1 : 133 + n - 11));
-}
-inline constexpr Key kEnter = Char('\r');
-inline constexpr Key kEscape = Char('\x1b');
-inline constexpr Key kBackspace = Char('\b');
-inline constexpr Key kCtrlC = Char('\x03');
-inline constexpr Key kUp = Extended(console::scan::Up);
-inline constexpr Key kDown = Extended(console::scan::Down);
-inline constexpr Key kLeft = Extended(console::scan::Left);
-inline constexpr Key kRight = Extended(console::scan::Right);
-inline constexpr Key kPageDown = Extended(console::scan::PageDown);
-// Alt with a letter: the letter's scan code on a PC keyboard.
-Key Alt(char letter);
-// A key that came as ESC and a character together, as a terminal sends Alt
-// with a key: it carries the character, for a typed line to take after Escape.
-constexpr Key WithCharacter(Key key, char afterEscape) {
-  key.afterEscape = static_cast<std::uint8_t>(afterEscape);
-  return key;
-}
 
 // The keys a user gives the program, and what the program showed, rang and
 // waited for. A test writes the script from the main menu on, then plays it to
@@ -73,8 +49,10 @@ class ScriptedConsole : public console::Device {
   // Each text a line typed at a prompt: the text and Enter in one batch, each
   // line a batch of its own.
   ScriptedConsole& Lines(const std::vector<std::string>& lines);
-  // Each step as the user takes it: a step that ends in Enter ("\r") is a line
-  // typed in one batch; any other step is pressed one key after another.
+  // Each step as the user takes it, in the scripts' notation (key_script.h): a
+  // step that ends in Enter ("\r") is a line typed in one batch; any other
+  // step is pressed one key after another. A step that names no key throws
+  // std::invalid_argument.
   ScriptedConsole& Steps(const std::vector<std::string>& steps);
 
   // Runs the whole program on what is left of the script, from the main menu,

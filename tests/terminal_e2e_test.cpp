@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -15,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,7 +22,10 @@
 #include <vector>
 
 #include "child_process.h"
+#include "encoding/utf8.h"
+#include "expected_screen.h"
 #include "screen_texts.h"
+#include "tests/terminal_model.h"
 
 extern char** environ;
 
@@ -42,24 +45,21 @@ constexpr std::string_view kSession = "e2e";
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
 
-// The colours as the terminal receives them. The console's colour numbers have
-// red and blue swapped against ANSI order, so console blue 1 is ANSI 34/44 and
-// console red 4 is ANSI 31/41.
+// The colours as the terminal model keeps them, in ANSI numbering. The
+// console's colour numbers have red and blue swapped against it, so console
+// blue 1 is ANSI 4 (SGR 34 and 44) and console red 4 is ANSI 1 (SGR 31, 41).
 namespace ansi {
-constexpr int kNotChecked = 0;
-constexpr int kRed = 31;
-constexpr int kBlue = 34;
-constexpr int kLightGrey = 37;
-constexpr int kYellow = 93;
-constexpr int kWhite = 97;
-constexpr int kDefaultForeground = 39;
-constexpr int kBlackBack = 40;
-constexpr int kRedBack = 41;
-constexpr int kGreenBack = 42;
-constexpr int kBlueBack = 44;
-constexpr int kMagentaBack = 45;
-constexpr int kLightGreyBack = 47;
-constexpr int kDefaultBackground = 49;
+constexpr int kNotChecked = -2;  // no colour has this number
+constexpr int kRed = 1;
+constexpr int kBlue = 4;
+constexpr int kLightGrey = 7;
+constexpr int kYellow = 11;
+constexpr int kWhite = 15;
+constexpr int kRedBack = 1;
+constexpr int kGreenBack = 2;
+constexpr int kBlueBack = 4;
+constexpr int kMagentaBack = 5;
+constexpr int kLightGreyBack = 7;
 }  // namespace ansi
 
 // ---------------------------------------------------------------------------
@@ -148,157 +148,11 @@ bool TmuxInstalled() {
 }
 
 // ---------------------------------------------------------------------------
-// The screen as capture-pane -e shows it: rows of text with SGR codes, the
-// attributes carried from one row to the next.
+// The screen as capture-pane -e shows it, read by the tests' model of a
+// terminal.
 
-struct Cell {
-  std::string glyph = " ";
-  int foreground = ansi::kDefaultForeground;
-  int background = ansi::kDefaultBackground;
-  bool blink = false;
-};
-
-struct Pen {
-  int foreground = ansi::kDefaultForeground;
-  int background = ansi::kDefaultBackground;
-  bool blink = false;
-};
-
-// A colour of the 256-colour palette, for tmux writing 38;5;n or 48;5;n: the
-// first sixteen as the plain SGR codes they stand for.
-int PaletteColour(int index, int base, int brightBase) {
-  if (index < 8) return base + index;
-  if (index < 16) return brightBase + index - 8;
-  return 1000 + index;
-}
-
-void ApplySgr(std::vector<int> codes, Pen& pen) {
-  if (codes.empty()) codes.push_back(0);
-  for (std::size_t i = 0; i < codes.size(); ++i) {
-    const int code = codes[i];
-    if (code == 0) {
-      pen = Pen{};
-    } else if (code == 5) {
-      pen.blink = true;
-    } else if (code == 25) {
-      pen.blink = false;
-    } else if ((code >= 30 && code <= 37) || (code >= 90 && code <= 97) || code == 39) {
-      pen.foreground = code;
-    } else if ((code >= 40 && code <= 47) || (code >= 100 && code <= 107) || code == 49) {
-      pen.background = code;
-    } else if ((code == 38 || code == 48) && i + 1 < codes.size()) {
-      if (codes[i + 1] == 5 && i + 2 < codes.size()) {
-        if (code == 38) pen.foreground = PaletteColour(codes[i + 2], 30, 90);
-        if (code == 48) pen.background = PaletteColour(codes[i + 2], 40, 100);
-        i += 2;
-      } else if (codes[i + 1] == 2) {
-        i += 4;  // direct colour: not one this program uses
-      }
-    }
-    // Bold, underline, reverse and the rest: not used by this program.
-  }
-}
-
-std::size_t Utf8Length(unsigned char lead) {
-  if (lead >= 0xF0) return 4;
-  if (lead >= 0xE0) return 3;
-  if (lead >= 0xC0) return 2;
-  return 1;
-}
-
-class Screen {
- public:
-  explicit Screen(std::string_view capture) : capture_(capture) {
-    Pen pen;
-    int row = 0;
-    int column = 0;
-    std::size_t i = 0;
-    while (i < capture.size()) {
-      const auto byte = static_cast<unsigned char>(capture[i]);
-      if (byte == 0x1b && i + 1 < capture.size() && capture[i + 1] == '[') {
-        i = ReadEscape(capture, i + 2, pen);
-      } else if (byte == '\n') {
-        ++row;
-        column = 0;
-        ++i;
-      } else {
-        const std::size_t length = std::min(Utf8Length(byte), capture.size() - i);
-        if (row < kRows && column < kColumns) {
-          cells_[row][column] = Cell{std::string(capture.substr(i, length)), pen.foreground,
-                                     pen.background, pen.blink};
-        }
-        ++column;
-        i += length;
-      }
-    }
-  }
-
-  // Columns and rows from 1, as the screens are described.
-  const Cell& At(int column, int row) const { return cells_[row - 1][column - 1]; }
-
-  std::string Text(int column, int row, int length) const {
-    std::string text;
-    for (int c = column; c < column + length && c <= kColumns; ++c) text += At(c, row).glyph;
-    return text;
-  }
-
-  std::string Row(int row) const { return Text(1, row, kColumns); }
-
-  // Same characters, same text colour on every non-blank cell, and the same
-  // background everywhere, black and the terminal's default counting as one:
-  // a cell that was only erased shows no colour in a capture.
-  bool LooksLike(const Screen& other) const {
-    for (int row = 1; row <= kRows; ++row) {
-      for (int column = 1; column <= kColumns; ++column) {
-        const Cell& a = At(column, row);
-        const Cell& b = other.At(column, row);
-        if (a.glyph != b.glyph) return false;
-        if (a.glyph != " " && (a.foreground != b.foreground || a.blink != b.blink)) return false;
-        if (!Dark(a.background) || !Dark(b.background)) {
-          if (a.background != b.background) return false;
-        }
-      }
-    }
-    return true;
-  }
-
-  std::string Dump() const {
-    std::string text;
-    for (int row = 1; row <= kRows; ++row) text += Row(row) + "\n";
-    return text;
-  }
-
- private:
-  static bool Dark(int background) {
-    return background == ansi::kBlackBack || background == ansi::kDefaultBackground;
-  }
-
-  // A CSI sequence from its parameters on; only SGR changes the pen.
-  static std::size_t ReadEscape(std::string_view capture, std::size_t i, Pen& pen) {
-    std::vector<int> codes;
-    int value = 0;
-    bool any = false;
-    for (; i < capture.size(); ++i) {
-      const char c = capture[i];
-      if (c >= '0' && c <= '9') {
-        value = value * 10 + (c - '0');
-        any = true;
-      } else if (c == ';' || c == ':') {
-        codes.push_back(value);
-        value = 0;
-        any = false;
-      } else {
-        if (any || !codes.empty()) codes.push_back(value);
-        if (c == 'm') ApplySgr(codes, pen);
-        return i + 1;
-      }
-    }
-    return i;
-  }
-
-  std::string capture_;
-  std::array<std::array<Cell, kColumns>, kRows> cells_{};
-};
+using Screen = terminal_model::TerminalScreen;
+using terminal_model::ReadTmuxCapture;
 
 // A stretch of the screen as it should look: its text from a column of a row,
 // the text colour of its non-blank cells and the background of all its cells
@@ -319,7 +173,7 @@ std::string Repeat(std::string_view piece, int count) {
 
 std::size_t GlyphCount(std::string_view text) {
   std::size_t count = 0;
-  for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  for (const char c : text) count += !utf8::IsContinuationByte(static_cast<unsigned char>(c));
   return count;
 }
 
@@ -332,18 +186,19 @@ void ExpectStretch(const Screen& screen, const Stretch& expected) {
   EXPECT_EQ(screen.Text(expected.column, expected.row, length), expected.text);
   std::string wrong;
   for (int column = expected.column; column < expected.column + length; ++column) {
-    const Cell& cell = screen.At(column, expected.row);
-    const bool foregroundWrong = expected.foreground != ansi::kNotChecked && cell.glyph != " " &&
-                                 cell.foreground != expected.foreground;
+    const terminal_model::Pen& pen = screen.At(column, expected.row).pen;
+    const bool foregroundWrong = expected.foreground != ansi::kNotChecked &&
+                                 !screen.At(column, expected.row).Blank() &&
+                                 pen.text != expected.foreground;
     const bool backgroundWrong =
-        expected.background != ansi::kNotChecked && cell.background != expected.background;
-    if (foregroundWrong || backgroundWrong || cell.blink) {
-      wrong += " " + std::to_string(column) + ":" + std::to_string(cell.foreground) + "/" +
-               std::to_string(cell.background) + (cell.blink ? "*" : "");
+        expected.background != ansi::kNotChecked && pen.background != expected.background;
+    if (foregroundWrong || backgroundWrong || pen.blink) {
+      wrong += " " + std::to_string(column) + ":" + std::to_string(pen.text) + "/" +
+               std::to_string(pen.background) + (pen.blink ? "*" : "");
     }
   }
   EXPECT_TRUE(wrong.empty()) << "wanted " << expected.foreground << "/" << expected.background
-                             << " (0: any), found at columns" << wrong;
+                             << " (-2: any), found at columns" << wrong;
 }
 
 void ExpectStretches(const Screen& screen, const std::vector<Stretch>& stretches) {
@@ -525,12 +380,12 @@ class TerminalEndToEnd : public ::testing::Test {
       if (capture != last) {
         last = std::move(capture);
         changedAt = now;
-      } else if (now - changedAt >= kStillFor && wanted(Screen(last))) {
-        return Screen(last);
+      } else if (now - changedAt >= kStillFor && wanted(ReadTmuxCapture(last))) {
+        return ReadTmuxCapture(last);
       }
       if (now >= deadline) {
         ADD_FAILURE() << "the screen never showed " << what << "; it shows:\n"
-                      << Screen(last).Dump();
+                      << ReadTmuxCapture(last).Dump();
         return std::nullopt;
       }
       std::this_thread::sleep_for(kPollInterval);
@@ -609,53 +464,34 @@ class TerminalEndToEnd : public ::testing::Test {
 // ---------------------------------------------------------------------------
 // The screens.
 
-std::vector<Stretch> MainMenuStretches() {
-  using namespace ansi;
-  const std::string titleBoxInside = Repeat(" ", 28);
-  std::vector<Stretch> stretches = {
-      {1, 1, "╔" + Repeat("═", 78) + "╗", kWhite, kBlackBack},
-      {1, 24,
-       "╚" + Repeat("═", 13) + "[ Press Key of Your Choice or <F10> to Exit to DOS ]" +
-           Repeat("═", 13) + "╝",
-       kWhite, kBlackBack},
-      {24, 3, "┌" + Repeat("─", 28) + "┐", kWhite, kMagentaBack},
-      {24, 4, "│" + Repeat(" ", 18), kWhite, kMagentaBack},
-      {43, 4, "tm", kWhite, kMagentaBack},
-      {45, 4, Repeat(" ", 8) + "│", kWhite, kMagentaBack},
-      {24, 5, "│" + Repeat(" ", 10) + "Vireldon" + Repeat(" ", 10) + "│", kWhite, kMagentaBack},
-      {24, 6, "│" + titleBoxInside + "│", kWhite, kMagentaBack},
-      {24, 7, "└" + Repeat("─", 28) + "┘", kWhite, kMagentaBack},
-      {32, 9, "Version 2.1E", kWhite, kNotChecked},
-      {9, 14, "<1>  Tally Intake & Output", kYellow, kBlueBack},
-      {44, 14, "<5>  Conversions", kYellow, kBlueBack},
-      {9, 16, "<2>  Drug Dosages", kYellow, kBlueBack},
-      {44, 16, "<6>  Desirable Body Weight", kYellow, kBlueBack},
-      {9, 18, "<3>  I.V. Flow Rates (Standard)", kYellow, kBlueBack},
-      {44, 18, "<7>  Enteral Feedings", kYellow, kBlueBack},
-      {9, 20, "<4>  I.V. Flow Rates (Mcg/Kg/Min)", kYellow, kBlueBack},
-      {44, 20, "<8>  Notes and Instructions", kYellow, kBlueBack},
-      {9, 22, Repeat(" ", 15) + "Utilities for Clinical Nurses" + Repeat(" ", 19), kWhite,
-       kRedBack},
-      {1, 25, Repeat(" ", 80), kNotChecked, kNotChecked},
+// The ASCII stand-ins a terminal in the C locale shows for the lines of the
+// main menu's frame and title box.
+std::string AsciiStandIn(const std::string& glyph) {
+  static const std::map<std::string, std::string> kStandIns = {
+      {"╔", "+"}, {"╗", "+"}, {"╚", "+"}, {"╝", "+"}, {"═", "="}, {"║", "|"},
+      {"┌", "+"}, {"┐", "+"}, {"└", "+"}, {"┘", "+"}, {"─", "-"}, {"│", "|"},
   };
-  // The blue block is whole, blank rows included.
-  for (const int row : {15, 17, 19})
-    stretches.push_back({9, row, Repeat(" ", 63), kNotChecked, kBlueBack});
-  for (int row = 2; row <= 23; ++row) {
-    stretches.push_back({1, row, "║", kWhite, kBlackBack});
-    stretches.push_back({80, row, "║", kWhite, kBlackBack});
+  const auto standIn = kStandIns.find(glyph);
+  return standIn == kStandIns.end() ? glyph : standIn->second;
+}
+
+// The screen shows the main menu as tests/screens/main_menu.txt describes it,
+// every cell's character and colours; in the C locale its lines in ASCII.
+void ExpectMainMenu(const Screen& screen, bool utf8 = true) {
+  expected_screen::Screen menu = expected_screen::MainMenu();
+  if (!utf8) {
+    for (std::string& glyph : menu.glyphs) glyph = AsciiStandIn(glyph);
   }
-  // Rows with nothing but the frame's side lines.
-  for (const int row : {2, 8, 10, 11, 12, 13, 21, 23}) {
-    stretches.push_back({2, row, Repeat(" ", 78), kNotChecked, kNotChecked});
-  }
-  return stretches;
+  EXPECT_EQ(screen.DifferencesFrom(menu), "") << "the main menu differs at these cells:\n"
+                                              << screen.Dump();
 }
 
 TEST_F(TerminalEndToEnd, MainMenuIsDrawnInItsColoursAndF10EndsWithStatusZero) {
-  ExpectStretches(*firstMenu_, MainMenuStretches());
-  // The cursor waits after the prompt text (tmux counts from 0).
-  EXPECT_EQ(server_->Format("#{cursor_x},#{cursor_y}"), "66,23");
+  ExpectMainMenu(*firstMenu_);
+  // The cursor waits where the menu says (tmux counts from 0).
+  const expected_screen::Screen& menu = expected_screen::MainMenu();
+  EXPECT_EQ(server_->Format("#{cursor_x},#{cursor_y}"),
+            std::to_string(menu.cursorColumn - 1) + "," + std::to_string(menu.cursorRow - 1));
   EXPECT_EQ(LeaveWithF10(), 0);
 }
 
@@ -686,9 +522,7 @@ TEST_F(TerminalEndToEnd, NotesTurnThreePagesAndReturnToTheMenu) {
     Stretch line;
   };
   const std::vector<Page> pages = {
-      {"8",
-       {1, 1, "Vireldon (tm) consists of 7 modules that nurses in clinical practice", ansi::kWhite,
-        ansi::kNotChecked}},
+      {"8", {1, 1, script::NotesOpeningLine(), ansi::kWhite, ansi::kNotChecked}},
       {"Space",
        {1, 10, "in the program by pressing the <Shift> and <PrtSc> keys simultaneously.",
         ansi::kWhite, ansi::kNotChecked}},
@@ -837,7 +671,7 @@ TEST_F(TerminalEndToEnd, IntakeAndOutputTallyOfOnePatientShowsTheSummary) {
   int alertCells = 0;
   for (int row = 1; row <= kRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
-      alertCells += summary->At(column, row).background == kMagentaBack;
+      alertCells += summary->At(column, row).pen.background == kMagentaBack;
     }
   }
   EXPECT_EQ(alertCells, 28);
@@ -895,8 +729,8 @@ TEST_F(TerminalEndToEnd, PoundsAndOuncesConversionAndBackToTheMainMenu) {
   TypeLine("7.5");  // not a whole number of pounds: refused in place
   ASSERT_TRUE(WaitForBells(1));
   TypeLine("7");
-  ASSERT_TRUE(WaitForScreen([](const Screen& s) { return s.At(22, 9).background == kMagentaBack; },
-                            "ounces asked"));
+  ASSERT_TRUE(WaitForScreen(
+      [](const Screen& s) { return s.At(22, 9).pen.background == kMagentaBack; }, "ounces asked"));
   TypeLine("8");
   const std::optional<Screen> result = WaitForRow(1, 1, "7 Pounds and 8.00 Ounces = 3402 Grams");
   ASSERT_TRUE(result.has_value());
@@ -1020,9 +854,7 @@ TEST_P(TerminalCompatibility, MainMenuAndAConversion) {
   const bool utf8 = GetParam().utf8;
   const std::optional<Screen> menu = WaitForMainMenu();
   ASSERT_TRUE(menu.has_value());
-  EXPECT_EQ(menu->Text(1, 1, 3), utf8 ? "╔══" : "+==");
-  EXPECT_EQ(menu->Text(1, 2, 1), utf8 ? "║" : "|");
-  EXPECT_EQ(menu->Text(35, 5, 8), "Vireldon");
+  ExpectMainMenu(*menu, utf8);
 
   SendBytes(kind.f1);
   ASSERT_TRUE(WaitForBells(1));

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "expected_screen.h"
 #include "tests/terminal_model.h"
 
 namespace {
@@ -1075,7 +1076,8 @@ TEST(Terminal, StartedInTheBackgroundItWaitsAndRunsOnceInTheForeground) {
   ASSERT_TRUE(shell.ReadUntil("\x1b[2J", mark));
   EXPECT_LE(cpuStopped, 50);
   ASSERT_TRUE(shell.WaitUntilWaiting());
-  EXPECT_TRUE(shell.Screen().Shows("Tally Intake & Output")) << shell.Screen().Dump();
+  EXPECT_EQ(shell.Screen().DifferencesFrom(expected_screen::MainMenu()), "")
+      << shell.Screen().Dump();
   const std::size_t end = shell.Output().size();
   shell.Send(kF10);
   EXPECT_EQ(StatusOfTheShellsLast(shell, end), 0);
@@ -1100,7 +1102,8 @@ TEST(Terminal, StartedBySetsidItNeverChangesTheShellsFileDescription) {
     ASSERT_TRUE(shell.FindTheProgram());
     ASSERT_TRUE(shell.ReadUntil("\x1b[2J", mark)) << shell.Output().substr(mark);
     ASSERT_TRUE(shell.WaitUntilWaiting());
-    EXPECT_TRUE(shell.Screen().Shows("Tally Intake & Output")) << shell.Screen().Dump();
+    EXPECT_EQ(shell.Screen().DifferencesFrom(expected_screen::MainMenu()), "")
+        << shell.Screen().Dump();
     EXPECT_EQ(shell.ShellInputFlags(), flagsBefore) << "while the program runs";
 
     if (inputFromNull) {

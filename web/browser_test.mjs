@@ -41,6 +41,7 @@ import process from 'node:process';
 import { pathToFileURL } from 'node:url';
 import { parseArgs } from 'node:util';
 
+import { mainMenu } from '../tests/expected_screen.mjs';
 import { launchEngine } from './engines.mjs';
 
 import { checkLayouts, checkTablets, kPhones } from './layout_checks.mjs';
@@ -79,6 +80,8 @@ const kColumns = 80;
 const kRows = 25;
 const kPromptRow = 24;
 const kStepTimeoutMs = 10000;
+// The main menu as every test expects it.
+const kMainMenu = mainMenu();
 
 // The 16 console colours as the page must show them.
 const kPalette = [
@@ -334,28 +337,33 @@ async function checkLayoutOf(page, at) {
 // as a reader finds them, the screenshot, and copying a selection.
 async function checkMainMenu(browser) {
   const page = await openPage(browser);
-  const menu = await page.evaluate(() => {
-    const rows = Array.from(document.querySelectorAll('#screen > div'), row => row.textContent);
-    const cell = (column, row) => {
-      const span = document.querySelectorAll('#screen > div')[row - 1].children[column - 1];
+  const menu = await page.evaluate(() => ({
+    rows: Array.from(document.querySelectorAll('#screen > div'), row => row.textContent),
+    cells: Array.from(document.querySelectorAll('#screen > div > span'), span => {
       const style = getComputedStyle(span);
       return [span.textContent, style.color, style.backgroundColor];
-    };
-    return { rows, title: cell(35, 5), choice: cell(9, 14), banner: cell(11, 22), frame: cell(1, 1) };
-  });
+    }),
+    frame: window.vireldon.frame(),
+  }));
+  // Every row and every cell's colours as tests/screens/main_menu.txt has them.
   const at = 'main menu';
-  if (!menu.rows[4].includes('Vireldon')) fail(at, `row 5 reads ${JSON.stringify(menu.rows[4])}`);
-  if (!menu.rows[13].includes('<1>  Tally Intake & Output')) fail(at, `row 14 reads ${menu.rows[13]}`);
-  const expectCell = (name, got, text, colour, background) => {
-    const want = [text, kPalette[colour], kPalette[background]];
-    if (JSON.stringify(got) !== JSON.stringify(want)) {
-      fail(at, `${name} cell ${JSON.stringify(got)}, expected ${JSON.stringify(want)}`);
+  for (let row = 1; row <= kRows; row++) {
+    if (menu.rows[row - 1] !== kMainMenu.row(row)) {
+      fail(at, `row ${row} reads ${JSON.stringify(menu.rows[row - 1])}`);
     }
-  };
-  expectCell('title', menu.title, 'V', 15, 5);
-  expectCell('choice', menu.choice, '<', 14, 1);
-  expectCell('banner', menu.banner, ' ', 15, 4);
-  expectCell('frame corner', menu.frame, '\u2554', 15, 0);
+  }
+  const wrongCells = menu.cells.flatMap((got, i) => {
+    const colours = kMainMenu.colours[i];
+    const want = [kMainMenu.glyphs[i], kPalette[colours.text], kPalette[colours.background]];
+    return JSON.stringify(got) === JSON.stringify(want) ? [] :
+      [`${where(i)}: ${JSON.stringify(got)}, expected ${JSON.stringify(want)}`];
+  });
+  if (menu.cells.length !== kColumns * kRows || wrongCells.length > 0) {
+    fail(at, `${wrongCells.length} of ${menu.cells.length} cells differ, first ${wrongCells.slice(0, 2).join('; ')}`);
+  }
+  if (menu.frame.cursorColumn !== kMainMenu.cursorColumn || menu.frame.cursorRow !== kMainMenu.cursorRow) {
+    fail(at, `the cursor is at ${menu.frame.cursorColumn},${menu.frame.cursorRow}`);
+  }
   if (options.screenshot) {
     // With the cursor steady, the picture is the same at every run (where the
     // browser lets the test ask for that).
@@ -572,7 +580,7 @@ const kTapScripts = {
 
 // The keys of the keypad at the main menu, by the names a screen reader
 // gives them: the menu's own keys and F10, and no others.
-const kMainMenuKeypadNames = ['1', '2', '3', '4', '5', '6', '7', '8', 'F10'];
+const kMainMenuKeypadNames = kMainMenu.offers.map(offer => offer.key).sort();
 // The main menu as a screen reader reads it: its rows, but its choices,
 // which stand in two columns, in key order, and the title's mark with it.
 const kMainMenuReading = [

@@ -12,11 +12,10 @@
 //
 //   vireldon_expected_frames OUTPUT.json
 //
-// A step is one batch of keys: text typed as it stands ("\r" is Enter), or
-// one key named in angle brackets, with Shift+, Ctrl+ or Alt+ before it if
-// held: "<F10>", "<Shift+Tab>", "<Ctrl+A>", "<Left>".
+// A step, in the notation of every key script (tests/key_script.h), is one
+// batch of keys: text typed as it stands ("\r" is Enter), or one key named in
+// angle brackets: "<F10>", "<Shift+Tab>", "<Ctrl+A>", "<Left>".
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -24,14 +23,13 @@
 #include <vector>
 
 #include "encoding/cp437.h"
+#include "key_script.h"
 #include "kit/console.h"
 #include "scripted_console.h"
 
 namespace {
 
 using console::Key;
-using script::Char;
-using script::Extended;
 
 struct KeyScript {
   const char* name;
@@ -86,78 +84,6 @@ const std::vector<KeyScript> kScripts = {
       "\r", "\r", "\r",    "\r", "2",  "0",  "\r", "\r",                 // the other outputs
       "\r", "Q"}},                                                       // the summary, and back
 };
-
-// The PC keyboard's codes for the keys the scripts name.
-std::optional<Key> NamedKey(std::string_view name) {
-  bool shift = false, ctrl = false, alt = false;
-  for (;;) {
-    if (name.starts_with("Shift+")) {
-      shift = true;
-      name.remove_prefix(6);
-    } else if (name.starts_with("Ctrl+")) {
-      ctrl = true;
-      name.remove_prefix(5);
-    } else if (name.starts_with("Alt+")) {
-      alt = true;
-      name.remove_prefix(4);
-    } else {
-      break;
-    }
-  }
-  const bool modified = shift || ctrl || alt;
-  if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') {
-    if (alt) return script::Alt(name[0]);
-    if (ctrl) return Char(static_cast<char>(name[0] - 'A' + 1));
-    return std::nullopt;
-  }
-  if (name.size() >= 2 && name[0] == 'F') {
-    const int n = std::atoi(std::string(name.substr(1)).c_str());
-    if (n < 1 || n > 12) return std::nullopt;
-    const int base = alt ? 104 : ctrl ? 94 : shift ? 84 : 59;
-    const int high = alt ? 139 : ctrl ? 137 : shift ? 135 : 133;
-    return Extended(static_cast<std::uint8_t>(n <= 10 ? base + n - 1 : high + n - 11));
-  }
-  if (name == "Tab") {
-    if (!modified) return Char('\t');
-    if (shift && !ctrl && !alt) return Extended(console::scan::ShiftTab);
-    return std::nullopt;
-  }
-  if (modified) return std::nullopt;
-  struct Plain {
-    std::string_view name;
-    Key key;
-  };
-  static const Plain kPlain[] = {
-      {"Enter", script::kEnter},
-      {"Esc", script::kEscape},
-      {"Backspace", script::kBackspace},
-      {"Up", Extended(console::scan::Up)},
-      {"Down", Extended(console::scan::Down)},
-      {"Left", Extended(console::scan::Left)},
-      {"Right", Extended(console::scan::Right)},
-      {"Home", Extended(console::scan::Home)},
-      {"End", Extended(console::scan::End)},
-      {"PageUp", Extended(console::scan::PageUp)},
-      {"PageDown", Extended(console::scan::PageDown)},
-      {"Insert", Extended(console::scan::Insert)},
-      {"Delete", Extended(console::scan::Delete)},
-  };
-  for (const Plain& plain : kPlain) {
-    if (plain.name == name) return plain.key;
-  }
-  return std::nullopt;
-}
-
-std::optional<std::vector<Key>> KeysOf(std::string_view step) {
-  if (step.size() > 2 && step.front() == '<' && step.back() == '>') {
-    const std::optional<Key> key = NamedKey(step.substr(1, step.size() - 2));
-    if (!key) return std::nullopt;
-    return std::vector<Key>{*key};
-  }
-  std::vector<Key> keys;
-  for (const char c : step) keys.push_back(Char(c));
-  return keys;
-}
 
 struct State {
   console::Frame frame;
@@ -263,7 +189,7 @@ std::optional<std::vector<State>> Waits(const std::vector<std::string_view>& ste
                                         const char* name) {
   RecordingConsole keys;
   for (const std::string_view step : steps) {
-    const std::optional<std::vector<Key>> batch = KeysOf(step);
+    const std::optional<std::vector<Key>> batch = script::KeysOf(step);
     if (!batch) {
       std::fprintf(stderr, "%s: no such key: %.*s\n", name, static_cast<int>(step.size()),
                    step.data());

@@ -10,6 +10,8 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
+import { mainMenu } from '../tests/expected_screen.mjs';
+
 const kColumns = 80;
 const kRows = 25;
 
@@ -27,12 +29,8 @@ const kTablets = [[1024, 768], [1112, 834], [1366, 1024]].flatMap(([width, heigh
 ]);
 
 // The main menu's choices, as a screen reader names the phone view's
-// buttons: in key order.
-const kMainMenuChoices = [
-  '1 Tally Intake & Output', '2 Drug Dosages', '3 I.V. Flow Rates (Standard)',
-  '4 I.V. Flow Rates (Mcg/Kg/Min)', '5 Conversions', '6 Desirable Body Weight',
-  '7 Enteral Feedings', '8 Notes and Instructions', 'F10 Exit to DOS',
-];
+// buttons: the keys tests/screens/main_menu.txt says it offers, in key order.
+const kMainMenuChoices = mainMenu().offers.map(offer => `${offer.key} ${offer.words}`);
 
 // The view kept from before: the exact grid, chosen at the switch.
 export const gridChosen = () => localStorage.setItem('vireldon.view', 'grid');

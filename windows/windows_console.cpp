@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "encoding/cp437.h"
+#include "encoding/utf8.h"
 #include "windows/console_calls.h"
 #include "windows/console_keys.h"
 #include "windows/console_window.h"
@@ -47,13 +48,9 @@ constexpr WORD kLightGreyOnBlack = 0x07;
 std::array<wchar_t, 256> GlyphTable() {
   std::array<wchar_t, 256> table{};
   for (int code = 0; code < 256; ++code) {
-    const std::string_view bytes = cp437::ToUtf8(static_cast<std::uint8_t>(code));
-    const auto lead = static_cast<unsigned char>(bytes[0]);
-    char32_t glyph = lead & (0x7F >> (bytes.size() == 1 ? 0 : bytes.size()));
-    for (std::size_t i = 1; i < bytes.size(); ++i) {
-      glyph = (glyph << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3F);
-    }
-    table[static_cast<std::size_t>(code)] = static_cast<wchar_t>(glyph);
+    const std::optional<utf8::Character> glyph =
+        utf8::FirstCharacter(cp437::ToUtf8(static_cast<std::uint8_t>(code)));
+    table[static_cast<std::size_t>(code)] = glyph ? static_cast<wchar_t>(glyph->code) : L'?';
   }
   return table;
 }

@@ -16,6 +16,7 @@
 
 #include "app/main_menu.h"
 #include "encoding/cp437.h"
+#include "encoding/utf8.h"
 #include "kit/console.h"
 #include "scripted_console.h"
 #include "windows/console_calls.h"
@@ -209,14 +210,8 @@ std::optional<int> RunProgram(ConsoleState& state) {
 
 // The glyph the console shows for a cell of code page 437.
 wchar_t GlyphOf(std::uint8_t code) {
-  const std::string_view bytes = cp437::ToUtf8(code);
-  const auto lead = static_cast<unsigned char>(bytes[0]);
-  if (bytes.size() == 1) return static_cast<wchar_t>(lead);
-  unsigned glyph = lead & (0x7Fu >> bytes.size());
-  for (std::size_t i = 1; i < bytes.size(); ++i) {
-    glyph = (glyph << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3Fu);
-  }
-  return static_cast<wchar_t>(glyph);
+  const std::optional<utf8::Character> glyph = utf8::FirstCharacter(cp437::ToUtf8(code));
+  return glyph ? static_cast<wchar_t>(glyph->code) : L'?';
 }
 
 const console::Frame& MainMenu() {

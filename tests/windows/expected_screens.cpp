@@ -9,26 +9,32 @@
 //
 // For each script, OUTPUT_FOLDER/N.keys has one line a step, the tmux commands
 // that type it, and OUTPUT_FOLDER/N.screens the screen before the first step
-// and after each step but the last, which ends the program.
+// (the main menu, as tests/screens/main_menu.txt describes it) and after each
+// step but the last, which ends the program.
+#include <cctype>
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "encoding/cp437.h"
+#include "encoding/utf8.h"
+#include "expected_screen.h"
+#include "key_script.h"
 #include "kit/console.h"
 #include "scripted_console.h"
 
 namespace {
 
 using console::Key;
-using script::Char;
-using script::Extended;
 
-// A step is one batch of keys: text typed as it stands ("\r" is Enter, " " the
-// space bar), or one key named in angle brackets.
+// A step, in the notation of every key script (tests/key_script.h), is one
+// batch of keys: text typed as it stands ("\r" is Enter, " " the space bar),
+// or one key named in angle brackets.
 struct KeyScript {
   const char* name;
   std::vector<std::string_view> steps;
@@ -58,39 +64,49 @@ const std::vector<KeyScript> kScripts = {
       "7",   "1",     "1",     "1",      "-5\r", "100\r", " ",     "<F10>"}},
 };
 
-struct NamedKey {
+// How tmux's send-keys names the keys the scripts name; a modifier goes before
+// the name as S-, C- or M-.
+struct TmuxName {
   std::string_view name;
-  Key key;
   std::string_view tmux;
 };
-
-const NamedKey kNamedKeys[] = {
-    {"F10", Extended(console::scan::F10), "F10"},
-    {"Esc", script::kEscape, "Escape"},
-    {"Backspace", script::kBackspace, "BSpace"},
-    {"Right", script::kRight, "Right"},
-    {"Left", script::kLeft, "Left"},
-    {"Up", script::kUp, "Up"},
-    {"Down", script::kDown, "Down"},
+constexpr TmuxName kTmuxNames[] = {
+    {"Enter", "Enter"}, {"Esc", "Escape"}, {"Backspace", "BSpace"}, {"Tab", "Tab"},
+    {"Up", "Up"},       {"Down", "Down"},  {"Left", "Left"},        {"Right", "Right"},
+    {"Home", "Home"},   {"End", "End"},    {"PageUp", "PPage"},     {"PageDown", "NPage"},
+    {"Insert", "IC"},   {"Delete", "DC"},
 };
+
+// The tmux key that presses a named key: function keys and the keys above by
+// their names, a letter as itself; Shift+Tab is tmux's BTab.
+std::optional<std::string> TmuxKey(const script::NamedKey& named) {
+  if (named.name == "Tab" && named.shift && !named.ctrl && !named.alt) return "BTab";
+  std::string key =
+      std::string(named.shift ? "S-" : "") + (named.ctrl ? "C-" : "") + (named.alt ? "M-" : "");
+  if (named.name.size() == 1) {
+    return key + static_cast<char>(std::tolower(static_cast<unsigned char>(named.name[0])));
+  }
+  if (named.name.starts_with('F')) return key + std::string(named.name);
+  for (const TmuxName& name : kTmuxNames) {
+    if (name.name == named.name) return key + std::string(name.tmux);
+  }
+  return std::nullopt;
+}
 
 // The keys of a step, and the tmux command that types them.
 std::optional<std::pair<std::vector<Key>, std::string>> KeysOf(std::string_view step) {
-  if (step.size() > 2 && step.front() == '<' && step.back() == '>') {
-    for (const NamedKey& named : kNamedKeys) {
-      if (named.name == step.substr(1, step.size() - 2)) {
-        return std::make_pair(std::vector<Key>{named.key}, "send-keys " + std::string(named.tmux));
-      }
-    }
-    return std::nullopt;
+  std::optional<std::vector<Key>> keys = script::KeysOf(step);
+  if (!keys) return std::nullopt;
+  if (const std::optional<script::NamedKey> named = script::NameIn(step)) {
+    const std::optional<std::string> tmux = TmuxKey(*named);
+    if (!tmux) return std::nullopt;
+    return std::make_pair(std::move(*keys), "send-keys " + *tmux);
   }
-  std::vector<Key> keys;
   std::string command = "send-keys";
   for (const char c : step) {
-    keys.push_back(Char(c));
     command += c == '\r' ? " Enter" : c == ' ' ? " Space" : std::string(" ") + c;
   }
-  return std::make_pair(keys, command);
+  return std::make_pair(std::move(*keys), command);
 }
 
 // Keeps the screen each time the program waits for the next step.
@@ -103,27 +119,45 @@ class RecordingConsole : public script::ScriptedConsole {
   std::vector<console::Frame> screens;
 };
 
-// Code page 437's glyph as the one UTF-16 unit the console holds.
-unsigned GlyphOf(std::uint8_t code) {
-  const std::string_view bytes = cp437::ToUtf8(code);
-  const auto lead = static_cast<unsigned char>(bytes[0]);
-  if (bytes.size() == 1) return lead;
-  unsigned glyph = lead & (0x7Fu >> bytes.size());
-  for (std::size_t i = 1; i < bytes.size(); ++i) {
-    glyph = (glyph << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3F);
-  }
-  return glyph;
+// A glyph as the one UTF-16 unit the console holds: every glyph of code page
+// 437 is in the Basic Multilingual Plane.
+unsigned UnitOf(std::string_view glyph) {
+  const std::optional<utf8::Character> character = utf8::FirstCharacter(glyph);
+  return character && character->code <= 0xFFFF ? static_cast<unsigned>(character->code) : '?';
+}
+
+std::string Cell(unsigned unit, unsigned attribute) {
+  char cell[8];
+  std::snprintf(cell, sizeof cell, "%04x%02x", unit, attribute);
+  return cell;
+}
+
+std::string WithCursor(std::string line, int column, int row) {
+  return line + ' ' + std::to_string(column) + ' ' + std::to_string(row);
 }
 
 // The console's attribute has no blink: the bit is dropped.
 std::string ScreenLine(const console::Frame& frame) {
   std::string line;
-  char cell[8];
   for (const console::Cell& c : frame.cells) {
-    std::snprintf(cell, sizeof cell, "%04x%02x", GlyphOf(c.character), c.attribute & 0x7Fu);
-    line += cell;
+    line += Cell(UnitOf(cp437::ToUtf8(c.character)), c.attribute & 0x7Fu);
   }
-  return line + ' ' + std::to_string(frame.cursorColumn) + ' ' + std::to_string(frame.cursorRow);
+  return WithCursor(line, frame.cursorColumn, frame.cursorRow);
+}
+
+// The main menu as the tests describe it (tests/screens/main_menu.txt), in
+// the same form: every script starts there, so the console must show that.
+std::string MainMenuLine() {
+  const expected_screen::Screen& menu = expected_screen::MainMenu();
+  std::string line;
+  for (int row = 1; row <= expected_screen::kRows; ++row) {
+    for (int column = 1; column <= expected_screen::kColumns; ++column) {
+      const expected_screen::Colours& colours = menu.ColoursAt(column, row);
+      line += Cell(UnitOf(menu.Glyph(column, row)),
+                   static_cast<unsigned>(colours.text | colours.background << 4));
+    }
+  }
+  return WithCursor(line, menu.cursorColumn, menu.cursorRow);
 }
 
 bool Write(const std::string& path, const std::string& text) {
@@ -154,7 +188,7 @@ bool Play(const KeyScript& script, const std::string& folder, int number) {
   }
   std::string screens;
   for (std::size_t i = 0; i < keys.screens.size(); ++i) {
-    const std::string line = ScreenLine(keys.screens[i]);
+    const std::string line = i == 0 ? MainMenuLine() : ScreenLine(keys.screens[i]);
     if (i > 0 && line + '\n' == screens.substr(screens.size() - line.size() - 1)) {
       std::fprintf(stderr, "%s: step %zu (%.*s) changes nothing on the screen\n", script.name, i,
                    static_cast<int>(script.steps[i - 1].size()), script.steps[i - 1].data());
@@ -174,9 +208,14 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
     return 2;
   }
-  int number = 0;
-  for (const KeyScript& script : kScripts) {
-    if (!Play(script, argv[1], ++number)) return 1;
+  try {
+    int number = 0;
+    for (const KeyScript& script : kScripts) {
+      if (!Play(script, argv[1], ++number)) return 1;
+    }
+  } catch (const std::exception& fault) {
+    std::fprintf(stderr, "%s\n", fault.what());
+    return 1;
   }
   return 0;
 }
