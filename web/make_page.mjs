@@ -1,4 +1,5 @@
-// Makes the browser page from its shell (page.html) and the program as
+// Makes the browser page from its shell (page.html), the page's own script
+// (its modules in page/, made into one by page_script.mjs) and the program as
 // emscripten builds it (its script and its WebAssembly):
 //
 // - the one-file page, which opens from a file or any web page with
@@ -8,11 +9,11 @@
 //   worker that keeps them, so that the page installs and opens offline.
 //
 // The WebAssembly goes into the page in base64, for the page to decode
-// itself; the program's script goes in whole. The content security policy
-// names each inline script and the style by its hash, so that nothing else
-// runs; the served page may also load from its own origin.
+// itself; the page's script and the program's go in whole. The content
+// security policy names each inline script and the style by its hash, so
+// that nothing else runs; the served page may also load from its own origin.
 //
-//   node make_page.mjs --shell page.html --program vireldon-program.js
+//   node make_page.mjs --shell page.html --script page/main.mjs --program vireldon-program.js
 //        --wasm vireldon-program.wasm --version 2.2.0 --page vireldon.html
 //        --served DIR --manifest manifest.webmanifest --worker service_worker.js
 //        --icon icon-192.png --icon ... (files already in DIR)
@@ -21,10 +22,13 @@ import fs from 'node:fs';
 import path from 'node:path';
 import process from 'node:process';
 import { parseArgs } from 'node:util';
+import vm from 'node:vm';
+import { pageScript } from './page_script.mjs';
 
 const { values: options } = parseArgs({
   options: {
     shell: { type: 'string' },
+    script: { type: 'string' },
     program: { type: 'string' },
     wasm: { type: 'string' },
     version: { type: 'string' },
@@ -35,7 +39,8 @@ const { values: options } = parseArgs({
     icon: { type: 'string', multiple: true, default: [] },
   },
 });
-for (const name of ['shell', 'program', 'wasm', 'version', 'page', 'served', 'manifest', 'worker']) {
+for (const name of ['shell', 'script', 'program', 'wasm', 'version', 'page', 'served', 'manifest',
+                    'worker']) {
   if (!options[name]) {
     console.error(`make_page.mjs: --${name} is missing`);
     process.exit(2);
@@ -49,12 +54,18 @@ function fill(text, placeholder, value) {
   return parts.join(value);
 }
 
+// The page's script is compiled here once, so that a fault in a module
+// stops the build rather than the page.
+const script = pageScript(options.script);
+new vm.Script(script, { filename: options.script });
+if (/<\/script/i.test(script)) throw new Error('the page\'s script holds "</script"');
 const program = fs.readFileSync(options.program, 'utf8');
 if (/<\/script/i.test(program)) throw new Error('the program\'s script holds "</script"');
 const wasm = fs.readFileSync(options.wasm).toString('base64');
 
 let page = fs.readFileSync(options.shell, 'utf8');
 page = fill(page, '{{{ WASM }}}', wasm);
+page = fill(page, '{{{ PAGE_SCRIPT }}}', `<script>\n${script}</script>`);
 page = fill(page, '{{{ SCRIPT }}}', `<script>\n${program}\n</script>`);
 
 // The hashes of the inline scripts that run and of the style.
