@@ -61,8 +61,9 @@ constexpr int RowOf(std::size_t index) {
 constexpr std::string_view kKeyOpen = "<";
 constexpr std::string_view kKeyClose = ">  ";
 std::string LineOf(const modules::Row& module) {
-  return std::string(kKeyOpen) + std::string(module.key) + std::string(kKeyClose) +
-         std::string(module.title);
+  std::string line;
+  line.append(kKeyOpen).append(module.key).append(kKeyClose).append(module.title);
+  return line;
 }
 
 constexpr bool ChoicesFitTheBlock() {
