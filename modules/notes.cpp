@@ -14,7 +14,8 @@ namespace {
 
 // The first line counts the calculation modules of the table.
 constexpr auto kCalculationModules =
-    std::ranges::count(modules::kTable, true, &modules::Row::calculation);
+    std::count_if(modules::kTable.begin(), modules::kTable.end(),
+                  [](const modules::Row& module) { return module.calculation; });
 
 std::string CountOfModules() {
   return "Vireldon (tm) consists of " + std::to_string(kCalculationModules) +
