@@ -1,6 +1,9 @@
 #include "app/command_line.h"
 
+#include <string>
 #include <string_view>
+
+#include "modules/table.h"
 
 namespace command_line {
 namespace {
@@ -9,17 +12,18 @@ namespace {
 // On Windows the program runs in a console window, started from the Start
 // menu, from Explorer or from a prompt, and its users know /? for help. The
 // keys are the same as in a terminal; change the two texts together.
+constexpr std::string_view kAbout =
+    "Vireldon, utilities for clinical nurses: a keyboard-driven calculator in a console window "
+    "of 80 columns by 25 rows. Its main menu offers {modules}. Nothing typed is stored: no file, "
+    "no setting, nothing kept between runs.";
+constexpr std::size_t kAboutWidth = 76;
 constexpr std::string_view kUsage =
     R"(Usage: vireldon.exe [/? | -h | --help | --version]
 
-Vireldon, utilities for clinical nurses: a keyboard-driven calculator in a
-console window of 80 columns by 25 rows. Its main menu offers the intake and
-output tally, drug dosages, standard I.V. flow rates, mcg/kg/min I.V. flow
-rates, conversions, desirable body weight, enteral feedings and notes.
-Nothing typed is stored: no file, no setting, nothing kept between runs.
+{about}
 
 Keys:
-  1 to 8      on the main menu, run a module
+  {keys}      on the main menu, run a module
   F10         on the main menu only, leave the program
   Enter       enter what was typed (Enter alone enters 0 where 0 is allowed);
               a value refused rings, and the bottom row says why
@@ -40,16 +44,17 @@ bool IsHelp(std::string_view argument) {
   return argument == "/?" || argument == "-h" || argument == "--help";
 }
 #else
+constexpr std::string_view kAbout =
+    "Vireldon, utilities for clinical nurses: a keyboard-driven calculator that runs full screen "
+    "in a terminal as an 80x25 colour text console. Its main menu offers {modules}.";
+constexpr std::size_t kAboutWidth = 80;
 constexpr std::string_view kUsage =
     R"(Usage: vireldon [--help | --version]
 
-Vireldon, utilities for clinical nurses: a keyboard-driven calculator that runs
-full screen in a terminal as an 80x25 colour text console. Its main menu offers
-the intake and output tally, drug dosages, standard I.V. flow rates, mcg/kg/min
-I.V. flow rates, conversions, desirable body weight, enteral feedings and notes.
+{about}
 
 Keys:
-  1 to 8      on the main menu, run a module
+  {keys}      on the main menu, run a module
   F10         on the main menu, leave the program
   Enter       enter what was typed; Enter alone enters 0 where 0 is allowed
               (the tally, most conversions), and at some prompts only moves the
@@ -71,6 +76,40 @@ bool IsHelp(std::string_view argument) { return argument == "--help"; }
 
 constexpr std::string_view kVersion = "vireldon " VIRELDON_VERSION "\n";
 
+// The first `placeholder` in `text` replaced by `words`.
+void Fill(std::string& text, std::string_view placeholder, std::string_view words) {
+  text.replace(text.find(placeholder), placeholder.size(), words);
+}
+
+// The text in lines of at most `width` characters, broken at spaces.
+std::string Wrapped(std::string_view text, std::size_t width) {
+  std::string lines;
+  std::size_t lineStart = 0;
+  while (!text.empty()) {
+    const std::size_t space = text.find(' ');
+    const std::string_view word = text.substr(0, space);
+    if (lines.size() > lineStart) {
+      const bool fits = lines.size() - lineStart + 1 + word.size() <= width;
+      lines += fits ? ' ' : '\n';
+      if (!fits) lineStart = lines.size();
+    }
+    lines += word;
+    text.remove_prefix(space == std::string_view::npos ? text.size() : space + 1);
+  }
+  return lines;
+}
+
+// The modules of the table in the help's words: "the intake and output tally,
+// drug dosages, ... and notes".
+std::string ModulesInWords() {
+  std::string words;
+  for (std::size_t i = 0; i < modules::kTable.size(); ++i) {
+    if (i > 0) words += i + 1 < modules::kTable.size() ? ", " : " and ";
+    words += modules::kTable.at(i).help;
+  }
+  return words;
+}
+
 // Writes the whole answer; a full disk or a closed pipe is a failure to report,
 // not a success.
 int Print(std::string_view text, std::FILE* out, std::FILE* err) {
@@ -82,6 +121,20 @@ int Print(std::string_view text, std::FILE* out, std::FILE* err) {
 
 }  // namespace
 
+// The paragraph about the program names the modules of the table, and the
+// keys that run them are "1 to 8" (a key is one digit, so the keys' words take
+// the placeholder's width and the column after them stays).
+std::string Usage() {
+  std::string about(kAbout);
+  Fill(about, "{modules}", ModulesInWords());
+  std::string usage(kUsage);
+  Fill(usage, "{about}", Wrapped(about, kAboutWidth));
+  const std::string keys =
+      std::string(modules::kTable.front().key) + " to " + std::string(modules::kTable.back().key);
+  Fill(usage, "{keys}", keys);
+  return usage;
+}
+
 std::optional<int> Answer(int argc, const char* const argv[], std::FILE* out, std::FILE* err) {
   if (argc < 2) return std::nullopt;
   for (int i = 1; i < argc; ++i) {
@@ -91,7 +144,7 @@ std::optional<int> Answer(int argc, const char* const argv[], std::FILE* out, st
       return 2;
     }
   }
-  return Print(IsHelp(argv[1]) ? kUsage : kVersion, out, err);
+  return Print(IsHelp(argv[1]) ? Usage() : std::string(kVersion), out, err);
 }
 
 }  // namespace command_line

@@ -1,15 +1,15 @@
 #include "app/main_menu.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "kit/console.h"
 #include "kit/entry.h"
 #include "kit/screen_kit.h"
-#include "modules/modules.h"
+#include "modules/table.h"
 
 namespace main_menu {
 namespace {
@@ -21,19 +21,6 @@ using screen_kit::WriteAt;
 constexpr const char* kTitle = "Vireldon";
 constexpr int kTitleBoxColumn = 24;
 constexpr int kTitleBoxWidth = 28;
-
-// The modules, each run by its digit key. Adding a module is one line here;
-// the blue block and the red strip below take their rows from these lines.
-constexpr std::array<entry::Choice<Module>, 8> kModules = {{
-    {"1", 9, 14, "<1>  Tally Intake & Output", intake_output::RunPatientCycle},
-    {"2", 9, 16, "<2>  Drug Dosages", drug_dosages::ShowDosageMenu},
-    {"3", 9, 18, "<3>  I.V. Flow Rates (Standard)", iv_standard::RunStandardFlowRates},
-    {"4", 9, 20, "<4>  I.V. Flow Rates (Mcg/Kg/Min)", iv_mcg_kg_min::RunMcgKgMinFlowRates},
-    {"5", 44, 14, "<5>  Conversions", conversions::ShowConversions},
-    {"6", 44, 16, "<6>  Desirable Body Weight", body_weight::RunDesirableBodyWeight},
-    {"7", 44, 18, "<7>  Enteral Feedings", enteral::RunEnteralFeedings},
-    {"8", 44, 20, "<8>  Notes and Instructions", notes::ShowNotes},
-}};
 
 // Where the choices stand: on a blue block over these columns, from the row of
 // the first choice to the row of the last, and, a row below the block, the
@@ -51,31 +38,58 @@ constexpr ChoiceArea kChoiceArea = {9, 63, 2, 11,
 constexpr int kVersionRow = 9;
 constexpr int kLastRowInsideFrame = 23;
 
-constexpr int FirstChoiceRow() {
-  int row = kModules[0].row;
-  for (const auto& module : kModules) row = std::min(row, module.row);
-  return row;
+// One line for each module of the table (modules/table.cmake), in its order:
+// down the first column, then down the second, two rows apart, the columns
+// ending on the same row. So the rows the lines take follow from the number
+// of modules, and a module more starts them higher.
+constexpr std::array kChoiceColumns = {9, 44};
+constexpr int kLastChoiceRow = 20;
+constexpr int kRowsApart = 2;
+constexpr std::size_t kModuleCount = modules::kTable.size();
+constexpr std::size_t kLinesPerColumn =
+    (kModuleCount + kChoiceColumns.size() - 1) / kChoiceColumns.size();
+constexpr int kFirstChoiceRow =
+    kLastChoiceRow - kRowsApart * (static_cast<int>(kLinesPerColumn) - 1);
+constexpr int kStripRow = kLastChoiceRow + kChoiceArea.stripRowsBelow;
+
+constexpr int ColumnOf(std::size_t index) { return kChoiceColumns.at(index / kLinesPerColumn); }
+constexpr int RowOf(std::size_t index) {
+  return kFirstChoiceRow + kRowsApart * static_cast<int>(index % kLinesPerColumn);
 }
-constexpr int LastChoiceRow() {
-  int row = kModules[0].row;
-  for (const auto& module : kModules) row = std::max(row, module.row);
-  return row;
+
+// A module's line: its key in angle brackets, two spaces, its title.
+constexpr std::string_view kKeyOpen = "<";
+constexpr std::string_view kKeyClose = ">  ";
+std::string LineOf(const modules::Row& module) {
+  std::string line;
+  line.append(kKeyOpen).append(module.key).append(kKeyClose).append(module.title);
+  return line;
 }
-constexpr int StripRow() { return LastChoiceRow() + kChoiceArea.stripRowsBelow; }
 
 constexpr bool ChoicesFitTheBlock() {
-  for (const auto& module : kModules) {
-    if (module.column < kChoiceArea.column || module.column + static_cast<int>(module.text.size()) >
-                                                  kChoiceArea.column + kChoiceArea.width) {
+  for (std::size_t i = 0; i < kModuleCount; ++i) {
+    const modules::Row& module = modules::kTable.at(i);
+    const std::size_t width =
+        kKeyOpen.size() + module.key.size() + kKeyClose.size() + module.title.size();
+    if (ColumnOf(i) < kChoiceArea.column ||
+        ColumnOf(i) + static_cast<int>(width) > kChoiceArea.column + kChoiceArea.width) {
       return false;
     }
   }
   return true;
 }
+constexpr bool EachModuleHasADigitKeyOfItsOwn() {
+  for (std::size_t i = 0; i < kModuleCount; ++i) {
+    const std::string_view key = modules::kTable.at(i).key;
+    if (key.size() != 1 || key[0] != static_cast<char>('1' + i)) return false;
+  }
+  return true;
+}
+static_assert(EachModuleHasADigitKeyOfItsOwn(), "the modules' keys are the digits 1 to 9 in order");
 static_assert(ChoicesFitTheBlock(), "a main menu line must stand inside the blue block's columns");
-static_assert(FirstChoiceRow() > kVersionRow && StripRow() <= kLastRowInsideFrame,
-              "the red strip lies two rows below the last main menu line and must stay inside "
-              "the frame: with more lines, start them higher");
+static_assert(kFirstChoiceRow > kVersionRow && kStripRow <= kLastRowInsideFrame,
+              "the main menu lines must stand below the version line: the table has more "
+              "modules than the two columns hold");
 
 void DrawFrame() {
   kit::DrawBox({.left = 1, .top = 1, .right = 80, .bottom = 24, .lines = kit::BoxLines::kDouble});
@@ -97,13 +111,13 @@ void DrawTitleBox() {
 void DrawChoices() {
   kit::YellowOnBlue();
   const std::string block(static_cast<std::size_t>(kChoiceArea.width), ' ');
-  for (int row = FirstChoiceRow(); row <= LastChoiceRow(); ++row) {
+  for (int row = kFirstChoiceRow; row <= kLastChoiceRow; ++row) {
     WriteAt(kChoiceArea.column, row, block);
   }
-  entry::WriteChoices(kModules);
+  entry::WriteChoices(Modules());
   kit::WhiteOnRed();
-  WriteAt(kChoiceArea.column, StripRow(), block);
-  WriteAt(kChoiceArea.tagColumn, StripRow(), kChoiceArea.tag);
+  WriteAt(kChoiceArea.column, kStripRow, block);
+  WriteAt(kChoiceArea.tagColumn, kStripRow, kChoiceArea.tag);
 }
 
 // F10: a black screen, light grey on black in force, the cursor on row 12.
@@ -125,7 +139,23 @@ void RunModule(Module module) {
 
 }  // namespace
 
-std::span<const entry::Choice<Module>> Modules() { return kModules; }
+std::span<const entry::Choice<Module>> Modules() {
+  // Made once: the lines' texts, then the choices, whose texts are views of them.
+  static const auto texts = [] {
+    std::array<std::string, kModuleCount> made;
+    for (std::size_t i = 0; i < kModuleCount; ++i) made.at(i) = LineOf(modules::kTable.at(i));
+    return made;
+  }();
+  static const auto choices = [] {
+    std::array<entry::Choice<Module>, kModuleCount> made;
+    for (std::size_t i = 0; i < kModuleCount; ++i) {
+      const modules::Row& module = modules::kTable.at(i);
+      made.at(i) = {module.key, ColumnOf(i), RowOf(i), texts.at(i), module.entry};
+    }
+    return made;
+  }();
+  return choices;
+}
 
 void DrawMainMenu() {
   kit::WhiteOnBlack();
@@ -155,7 +185,7 @@ int RunProgram(console::Device& device) {
           LeaveProgram();
           return 0;
         }
-      } else if (const auto* choice = entry::FindChoice(kModules, key.code)) {
+      } else if (const auto* choice = entry::FindChoice(Modules(), key.code)) {
         console::SetMainMenuWaiting(false);
         RunModule(choice->value);
         break;

@@ -8,8 +8,9 @@
 
 namespace main_menu {
 
-// The main menu's choices, one for each module: its key, where its line stands
-// and what it says, and the module's entry procedure.
+// The main menu's choices, one for each row of the table of modules
+// (modules::kTable) in its order: its key, where its line stands and what it
+// says, and the module's entry procedure.
 using Module = void (*)();
 std::span<const entry::Choice<Module>> Modules();
 

@@ -1,11 +1,32 @@
-// The entry procedure of each module. Each is entered without arguments and
-// returns to the main menu, its work done or the user having quit it.
+// The entry procedure of each module, and the row of the table of modules
+// that says what each is. Each is entered without arguments and returns to the
+// main menu, its work done or the user having quit it.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "kit/entry.h"
 #include "kit/screen_kit.h"
+
+namespace modules {
+// One module, as the table of modules (modules/table.cmake) gives it: the key
+// that runs it from the main menu and the words of its line there, the words
+// each text that lists the modules names it by (none: it does not name it),
+// whether the notes count it among the calculation modules, and its entry
+// procedure. The rows are modules::kTable, in modules/table.h, which the build
+// makes from the table.
+struct Row {
+  std::string_view key;
+  std::string_view title;
+  std::string_view help;       // in --help's "Its main menu offers ..."
+  std::string_view package;    // in the Debian and RPM packages' description
+  std::string_view appstream;  // an item of the AppStream metadata's list
+  std::string_view manual;     // its paragraph under the manual page's MODULES, roff
+  bool calculation = false;
+  void (*entry)() = nullptr;
+};
+}  // namespace modules
 
 namespace intake_output {
 // The intake-and-output tally: one patient after another, numbered from 1. It

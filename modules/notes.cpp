@@ -1,16 +1,28 @@
 // The notes: what each module does, how to print a screen, and a disclaimer.
+#include <algorithm>
 #include <array>
 #include <span>
+#include <string>
 
 #include "kit/console.h"
 #include "kit/screen_kit.h"
 #include "modules/modules.h"
+#include "modules/table.h"
 
 namespace notes {
 namespace {
 
-constexpr std::array<const char*, 15> kPageOne = {
-    "Vireldon (tm) consists of 7 modules that nurses in clinical practice",
+// The first line counts the calculation modules of the table.
+constexpr auto kCalculationModules =
+    std::count_if(modules::kTable.begin(), modules::kTable.end(),
+                  [](const modules::Row& module) { return module.calculation; });
+
+std::string CountOfModules() {
+  return "Vireldon (tm) consists of " + std::to_string(kCalculationModules) +
+         " modules that nurses in clinical practice";
+}
+
+constexpr std::array<const char*, 14> kPageOneAfterTheCount = {
     "and nursing students will find useful.",
     "",
     "Module 1 facilitates speedy and accurate tallying of intake-and-output",
@@ -59,7 +71,9 @@ void WriteLines(std::span<const char* const> lines) {
 
 void ShowNotes() {
   console::ClearScreen();
-  WriteLines(kPageOne);
+  console::WriteText(CountOfModules());
+  console::EndLine();
+  WriteLines(kPageOneAfterTheCount);
   screen_kit::PressAnyKeyBar();
   WriteLines(kPageTwo);
   screen_kit::PressAnyKeyBar();

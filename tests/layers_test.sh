@@ -20,7 +20,7 @@
 # and a file includes only its own header and the files below it, so no two
 # files of a folder include each other. A file that is not in its folder's
 # order fails the test; "*" stands for every file not named (the modules, one
-# file each).
+# file each). modules/table.h, the table of modules, is made by the build.
 #
 # Last, the test shows that it would fail: it checks a copy of the tree into
 # which an include going up has been put, and that copy must fail.
@@ -34,7 +34,7 @@ beside="tests bench tools"
 declare -A file_order=(
   [web]="page browser_keys"
   [app]="main main_windows command_line main_menu"
-  [modules]="* modules unit_factors"
+  [modules]="* table modules unit_factors"
   [terminal]="terminal signals tty screen_writer"
   [windows]="windows_console console_window console_calls console_keys"
   [encoding]="key_decoder cp437 utf8"

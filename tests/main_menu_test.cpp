@@ -3,16 +3,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "app/command_line.h"
 #include "encoding/cp437.h"
 #include "encoding/utf8.h"
 #include "expected_screen.h"
 #include "kit/console.h"
+#include "kit/entry.h"
+#include "modules/table.h"
 #include "scripted_console.h"
 
 namespace {
@@ -131,47 +138,160 @@ TEST(MainMenu, EveryChoiceStandsAtItsRowAndColumnAndRunsItsModule) {
   }
 }
 
-std::string SourceText(const std::string& path) {
-  std::ifstream in(std::string(VIRELDON_SOURCE_DIR) + "/" + path);
+// The texts that list the modules, each made from the table of modules
+// (modules/table.cmake): each names every module that has words for it, in
+// the table's order, with those words, and the keys that run them. The table
+// is not assumed to hold calculations only: the notes are a module too.
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << "no file " << path;
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
 }
-
-// The texts beside the menu that name its modules: the help, the README, the
-// manual page, the notes, the package's descriptions. Adding a module to the
-// menu's table fails here until each of them says so too.
-TEST(MainMenu, TheTextsThatNameTheModulesAgreeWithTheMenu) {
-  constexpr std::size_t kModulesTheTextsName = 8;
-  const std::size_t count = main_menu::Modules().size();
-  ASSERT_EQ(count, kModulesTheTextsName)
-      << "The main menu has " << count << " modules, and the texts that name them were written "
-      << "for " << kModulesTheTextsName << ". Bring each up to date, then this number: the "
-      << "notes (modules/notes.cpp: \"consists of N modules\" and the page of each module), "
-      << "--help (app/command_line.cpp: \"1 to N\" and the list), the manual page "
-      << "(docs/vireldon.1.in: MODULES and KEYS), README.md (its opening and Keys), the "
-      << "AppStream metadata (packaging/vireldon.metainfo.xml.in) and the package's "
-      << "description (CPACK_PACKAGE_DESCRIPTION in CMakeLists.txt).";
-
-  const std::string digits = "1 to " + std::to_string(count);
-  EXPECT_NE(SourceText("app/command_line.cpp").find("  " + digits + "  "), std::string::npos)
-      << "--help";
-  EXPECT_NE(SourceText("README.md").find("`1` to `" + std::to_string(count) + "` choose a module"),
-            std::string::npos);
-  const std::string manual = SourceText("docs/vireldon.1.in");
-  EXPECT_NE(manual.find(".B \"" + digits + "\""), std::string::npos) << "the manual's KEYS";
-  for (const auto& module : main_menu::Modules()) {
-    // "<1>  Tally Intake & Output" is listed as "1  Tally Intake & Output".
-    std::string listed(module.text);
-    listed.erase(listed.find('>'), 1);
-    listed.erase(0, 1);
-    EXPECT_NE(manual.find(".B \"" + listed + "\""), std::string::npos) << listed;
-  }
-  // The notes count the calculation modules, every one but the notes themselves.
-  EXPECT_NE(
-      SourceText("modules/notes.cpp").find("consists of " + std::to_string(count - 1) + " modules"),
-      std::string::npos);
+std::string SourceText(const std::string& path) {
+  return FileText(std::string(VIRELDON_SOURCE_DIR) + "/" + path);
 }
+
+// The text between `before` and the next `after`, "" (and a failure) if
+// either is missing.
+std::string Between(const std::string& text, const std::string& before, const std::string& after) {
+  const std::size_t start = text.find(before);
+  const std::size_t end =
+      start == std::string::npos ? start : text.find(after, start + before.size());
+  if (end == std::string::npos) {
+    ADD_FAILURE() << "no \"" << before << "\" ... \"" << after << "\" in\n" << text;
+    return "";
+  }
+  return text.substr(start + before.size(), end - start - before.size());
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The lines joined again, as the words of one paragraph.
+std::string Unwrapped(const std::string& text) {
+  std::string words = text;
+  std::replace(words.begin(), words.end(), '\n', ' ');
+  return words;
+}
+
+// The words of each module for one text, those that have some, joined as a
+// sentence's list: "a, b and c", or with `last` ", and ", "a, b, and c".
+std::string Listed(std::string_view modules::Row::*words, const std::string& last) {
+  std::vector<std::string_view> named;
+  for (const modules::Row& module : modules::kTable) {
+    if (!(module.*words).empty()) named.push_back(module.*words);
+  }
+  std::string list;
+  for (std::size_t i = 0; i < named.size(); ++i) {
+    if (i > 0) list += i + 1 < named.size() ? ", " : last;
+    list += named[i];
+  }
+  return list;
+}
+
+std::string KeysOfModules() {
+  return std::string(modules::kTable.front().key) + " to " +
+         std::string(modules::kTable.back().key);
+}
+
+TEST(TableOfModules, EachModuleRunsFromItsLineOfTheMenuInTheTablesOrder) {
+  ASSERT_EQ(main_menu::Modules().size(), modules::kTable.size());
+  for (std::size_t i = 0; i < modules::kTable.size(); ++i) {
+    const modules::Row& module = modules::kTable.at(i);
+    const entry::Choice<main_menu::Module>& choice = main_menu::Modules()[i];
+    EXPECT_EQ(choice.keys, module.key);
+    EXPECT_EQ(choice.text, "<" + std::string(module.key) + ">  " + std::string(module.title));
+    EXPECT_EQ(choice.value, module.entry) << module.title;
+  }
+}
+
+TEST(TableOfModules, TheHelpNamesEachModuleAndTheKeysThatRunThem) {
+  const std::string help = command_line::Usage();
+  EXPECT_NE(help.find("\n  " + KeysOfModules() + "      on the main menu, run a module\n"),
+            std::string::npos)
+      << help;
+  const std::string about = Between(help, "]\n\n", "\n\n");
+  EXPECT_NE(
+      Unwrapped(about).find(" Its main menu offers " + Listed(&modules::Row::help, " and ") + "."),
+      std::string::npos)
+      << about;
+  for (const std::string& line : LinesOf(about)) EXPECT_LE(line.size(), 80u) << line;
+}
+
+TEST(TableOfModules, TheNotesCountTheCalculationModules) {
+  const auto notes = std::ranges::find(modules::kTable, &notes::ShowNotes, &modules::Row::entry);
+  ASSERT_NE(notes, modules::kTable.end());
+  const auto calculations = std::ranges::count(modules::kTable, true, &modules::Row::calculation);
+  script::ScriptedConsole keys;
+  const console::Frame& page = keys.Press(script::Char(notes->key[0])).LastScreen();
+  EXPECT_EQ(script::Trimmed(FrameRow(page, 1)), "Vireldon (tm) consists of " +
+                                                    std::to_string(calculations) +
+                                                    " modules that nurses in clinical practice");
+}
+
+TEST(TableOfModules, TheReadmesSayWhichKeysRunAModule) {
+  EXPECT_NE(SourceText("README.md")
+                .find("`" + std::string(modules::kTable.front().key) + "` to `" +
+                      std::string(modules::kTable.back().key) + "` choose a module"),
+            std::string::npos);
+  EXPECT_NE(SourceText("packaging/windows/README-Windows.txt.in")
+                .find("\n  " + KeysOfModules() + "      on the main menu, run a module\n"),
+            std::string::npos);
+}
+
+// The texts made with the build of the terminal program, in its build tree
+// (where the program itself is built, at the top).
+#ifdef VIRELDON_BINARY
+std::string MadeText(const std::string& path) {
+  return FileText((std::filesystem::path(VIRELDON_BINARY).parent_path() / path).string());
+}
+
+TEST(TableOfModules, TheManualPageListsEachModuleUnderModulesAndTheKeysThatRunThem) {
+  const std::string manual = MadeText("docs/vireldon.1");
+  std::string listed = "The main menu offers:\n";
+  for (const modules::Row& module : modules::kTable) {
+    listed += ".TP\n.B \"" + std::string(module.key) + "  " + std::string(module.title) + "\"\n" +
+              std::string(module.manual) + "\n";
+  }
+  EXPECT_EQ(Between(manual, "\n.SH MODULES\n", ".SH "), listed);
+  EXPECT_NE(manual.find("\n.SH KEYS\n.TP\n.B \"" + KeysOfModules() +
+                        "\"\nOn the main menu, run a module.\n"),
+            std::string::npos);
+}
+
+TEST(TableOfModules, TheAppStreamMetadataListsEachModuleWithItsWords) {
+  std::string items = "\n";
+  for (const modules::Row& module : modules::kTable) {
+    if (module.appstream.empty()) continue;
+    std::string words;
+    for (const char c : module.appstream) {
+      words += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+    }
+    items += "      <li>" + words + "</li>\n";
+  }
+  EXPECT_EQ(Between(MadeText("packaging/org.example.vireldon.metainfo.xml"), "<ul>", "    </ul>"),
+            items);
+}
+
+TEST(TableOfModules, ThePackagesDescriptionNamesEachModuleWithItsWords) {
+  const std::string settings = MadeText("CPackConfig.cmake");
+  const std::string description = Between(settings, "set(CPACK_PACKAGE_DESCRIPTION \"", "\")\n");
+  EXPECT_NE(Unwrapped(description).find(": " + Listed(&modules::Row::package, ", and ") + "."),
+            std::string::npos)
+      << description;
+  // Each line of the Debian control file's description, after its leading space,
+  // stays under 80 columns.
+  for (const std::string& line : LinesOf(description)) EXPECT_LE(line.size(), 78u) << line;
+  EXPECT_EQ(Between(settings, "set(CPACK_RPM_PACKAGE_DESCRIPTION \"", "\")\n"), description);
+}
+#endif
 
 TEST(MainMenu, ChoosingAModuleAgainAfterQuittingStartsIt) {
   script::ScriptedConsole keys;
