@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -175,7 +176,7 @@ int RunProgram(console::Device& device) {
   kit::DoseUnit() = "XXXXX";
   for (;;) {
     DrawMainMenu();
-    console::SetMainMenuWaiting(true);
+    console::SetWayOut(console::Key{0, console::scan::F10});
     console::DiscardWaitingKeys();
     for (;;) {
       const console::KeyCode key = console::GetKey();
@@ -186,7 +187,7 @@ int RunProgram(console::Device& device) {
           return 0;
         }
       } else if (const auto* choice = entry::FindChoice(Modules(), key.code)) {
-        console::SetMainMenuWaiting(false);
+        console::SetWayOut(std::nullopt);
         RunModule(choice->value);
         break;
       }

@@ -363,7 +363,7 @@ void Pause(int milliseconds) {
   TheDevice().Pause(milliseconds);
 }
 
-void SetMainMenuWaiting(bool waiting) { TheDevice().SetMainMenuWaiting(waiting); }
+void SetWayOut(std::optional<Key> key) { TheDevice().SetWayOut(key); }
 
 void OfferKey(KeyOffer offer) {
   if (offer.row < 1 || offer.row > kRows || offer.column < 1 || offer.column > kColumns ||

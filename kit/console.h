@@ -104,13 +104,13 @@ class Device {
   virtual void StartTone(int hertz) = 0;
   virtual void StopTone() = 0;
   virtual void Pause(int milliseconds) = 0;
-  // The main menu calls this with true when it starts waiting for its key and
-  // with false when it hands over to a module. A device that cannot show the
-  // screen for a while (a terminal window too small for it) takes no key
-  // meanwhile, except F10 while the main menu waits, so that the way out of
-  // the program stays open. Devices that can always show the screen need not
-  // care.
-  virtual void SetMainMenuWaiting(bool /*waiting*/) {}
+  // The key that ends the program from where it waits for a key now, or
+  // nothing while no key does. A device that cannot show the screen for a
+  // while (a window too small for it) takes no key meanwhile but this one, so
+  // that the way out of the program stays open; one that has the terminal to
+  // give back can get ready to be quick when it reads it. Devices that can
+  // always show the screen need not care.
+  virtual void SetWayOut(std::optional<Key> /*key*/) {}
 };
 
 // Puts the console on a device with a fresh state: a blank screen in light grey
@@ -191,8 +191,8 @@ void StartTone(int hertz);
 void StopTone();
 void Pause(int milliseconds);
 
-// Tells the device whether the main menu is waiting for its key (see Device).
-void SetMainMenuWaiting(bool waiting);
+// Tells the device which key, if any, ends the program from here (see Device).
+void SetWayOut(std::optional<Key> key);
 
 // A key the screen offers, as the screen's table of choices or its prompt bar
 // names it: a device that can show such keys as things to tap (the browser's)

@@ -50,7 +50,7 @@ class TerminalDevice final : public console::Device {
   void StartTone(int hertz) override;
   void StopTone() override;
   void Pause(int milliseconds) override;
-  void SetMainMenuWaiting(bool waiting) override { mainMenuWaiting_ = waiting; }
+  void SetWayOut(std::optional<console::Key> key) override { wayOut_ = key; }
 
   // Grows a window that is too small if the terminal will, then serves the
   // start-up size check like a resize.
@@ -69,8 +69,8 @@ class TerminalDevice final : public console::Device {
   console::Frame last_{};
   bool haveFrame_ = false;
   bool tooSmall_ = false;
-  bool mainMenuWaiting_ = false;
-  std::optional<winsize> grownTo_;  // while a grown window is to go back at exit
+  std::optional<console::Key> wayOut_;  // the key that ends the program from here
+  std::optional<winsize> grownTo_;      // while a grown window is to go back at exit
   int bells_ = 0;
 };
 
@@ -115,12 +115,12 @@ void TerminalDevice::AskToGrow(const winsize& first) {
 }
 
 // While the notice hides the screen, a key typed blind could answer a prompt
-// the user cannot see: each is refused with the bell. Only F10 at the main
-// menu still ends the program.
+// the user cannot see: each is refused with the bell. Only the way out (F10 at
+// the main menu) still ends the program.
 std::optional<console::Key> TerminalDevice::NextKey(std::int64_t nowMs) {
   while (const std::optional<console::Key> key = decoder_.Next(nowMs)) {
     if (!tooSmall_) return key;
-    if (mainMenuWaiting_ && *key == console::Key{0, console::scan::F10}) return key;
+    if (*key == wayOut_) return key;
     tty::WriteAll("\a");
   }
   return std::nullopt;
@@ -143,10 +143,10 @@ std::optional<console::Key> TerminalDevice::ReadKey(bool wait) {
       break;
     }
   }
-  // F10 at the main menu ends the program, unless it was typed ahead and is
-  // thrown away: a terminal that has stopped reading may hold up the last
+  // The way out ends the program, unless it was typed ahead and is thrown
+  // away: a terminal that has stopped reading may hold up the last
   // frame and the restore a second, no more.
-  if (key && mainMenuWaiting_ && *key == console::Key{0, console::scan::F10}) {
+  if (key && *key == wayOut_) {
     tty::EndingSoon(true);
   }
   return key;

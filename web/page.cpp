@@ -136,7 +136,7 @@ class PageDevice final : public console::Device {
   void StartTone(int hertz) override { StartPageTone(hertz); }
   void StopTone() override { StopPageTone(); }
   void Pause(int milliseconds) override { Sleep(milliseconds); }
-  void SetMainMenuWaiting(bool waiting) override;
+  void SetWayOut(std::optional<console::Key> key) override;
 
  private:
   console::Frame shown_{};
@@ -186,9 +186,11 @@ void PageDevice::Present(const console::Frame& frame) {
   screensCleared_ = console::ScreensCleared();
 }
 
-// The main menu stops waiting only to run a module, chosen by the key it
-// read last, among the keys its screen offers.
-void PageDevice::SetMainMenuWaiting(bool waiting) {
+// The program has a way out only while its main menu waits, and gives it up
+// only to run a module, chosen by the key read last among the keys the menu
+// offers: the module's words name it on a print-out.
+void PageDevice::SetWayOut(std::optional<console::Key> key) {
+  const bool waiting = key.has_value();
   std::string words;
   if (!waiting) {
     for (const console::KeyOffer& offer : console::Offers()) {

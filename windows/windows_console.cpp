@@ -79,7 +79,7 @@ class WindowsConsoleDevice final : public console::Device {
   void StartTone(int hertz) override { toneHertz_ = hertz; }
   void StopTone() override { toneHertz_ = 0; }
   void Pause(int milliseconds) override;
-  void SetMainMenuWaiting(bool waiting) override { mainMenuWaiting_ = waiting; }
+  void SetWayOut(std::optional<console::Key> key) override { wayOut_ = key; }
 
   // Sizes the window as far as the console will, then checks the size as
   // after a resize.
@@ -101,7 +101,7 @@ class WindowsConsoleDevice final : public console::Device {
   console::Frame last_{};
   bool haveFrame_ = false;
   bool tooSmall_ = false;
-  bool mainMenuWaiting_ = false;
+  std::optional<console::Key> wayOut_;  // the key that ends the program from here
   int bells_ = 0;
   int toneHertz_ = 0;
 };
@@ -155,13 +155,13 @@ void WindowsConsoleDevice::Draw(const console::Frame& frame) {
 }
 
 // While the notice hides the screen, a key typed blind could answer a prompt
-// the user cannot see: each is refused with the bell. Only F10 at the main
-// menu still ends the program.
+// the user cannot see: each is refused with the bell. Only the way out (F10 at
+// the main menu) still ends the program.
 std::optional<console::Key> WindowsConsoleDevice::ReadKey(bool wait) {
   for (;;) {
     while (const std::optional<console::Key> key = keys_.Next()) {
       if (!tooSmall_) return key;
-      if (mainMenuWaiting_ && *key == console::Key{0, console::scan::F10}) return key;
+      if (*key == wayOut_) return key;
       RingBells(1);
     }
     if (!TakeEvents(wait)) return std::nullopt;
