@@ -73,11 +73,20 @@ TEST(MainMenu, DrawsTheWholeScreen) {
 }
 
 TEST(MainMenu, EveryKeyThatIsNotAChoiceRingsOnceAndTheMenuWaits) {
-  const std::vector<console::Key> refused = {
-      script::Char('a'), script::Char('Q'), script::Char('0'), script::Char('9'),    script::kEnter,
-      script::kEscape,   script::kCtrlC,    script::F(1),      script::F(12),        script::kUp,
-      script::kPageDown, script::Alt('x'),  script::Alt('n'),  script::Char('\xE9'),
+  std::vector<console::Key> refused = {
+      script::Char('a'), script::Char('Q'), script::kEnter,   script::kEscape,
+      script::kCtrlC,    script::F(1),      script::F(12),    script::kUp,
+      script::kPageDown, script::Alt('x'),  script::Alt('n'), script::Char('\xE9'),
   };
+  // And every digit the main menu does not offer.
+  const std::vector<expected_screen::Offer> choices = expected_screen::MainMenu().Choices();
+  for (char digit = '0'; digit <= '9'; ++digit) {
+    if (std::ranges::none_of(choices,
+                             [&](const auto& c) { return c.key == std::string(1, digit); })) {
+      refused.push_back(script::Char(digit));
+    }
+  }
+  ASSERT_GT(refused.size(), 12u);
   for (const console::Key key : refused) {
     script::ScriptedConsole keys;
     keys.Press(key).LastScreen();

@@ -2,9 +2,10 @@
 // text spelled out once, here, and named for every test that reads it.
 #pragma once
 
+#include <algorithm>
 #include <string>
 
-#include "expected_screen.h"
+#include "modules/table.h"
 
 namespace script {
 
@@ -39,11 +40,11 @@ inline const std::string kIntakePrompt =
 inline const std::string kOutputPrompt =
     "[ Press <C> to <C>orrect, <Q> to <Q>uit, Any Other Key for ";
 
-// The notes open by counting the calculation modules: every choice of the
-// main menu but the notes themselves.
+// The notes open by counting the calculation modules, those the table of
+// modules marks as calculations (not every choice of the main menu is one).
 inline std::string NotesOpeningLine() {
   return "Vireldon (tm) consists of " +
-         std::to_string(expected_screen::MainMenu().Choices().size() - 1) +
+         std::to_string(std::ranges::count(modules::kTable, true, &modules::Row::calculation)) +
          " modules that nurses in clinical practice";
 }
 

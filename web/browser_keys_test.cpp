@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "encoding/key_decoder.h"
+#include "expected_screen.h"
 #include "kit/console.h"
 #include "scripted_console.h"
 
@@ -400,6 +401,15 @@ std::vector<std::string> KeysOffered() {
   return keys;
 }
 
+// The keys tests/screens/main_menu.txt says the main menu offers.
+std::vector<std::string> MainMenuKeys() {
+  std::vector<std::string> keys;
+  for (const expected_screen::Offer& offer : expected_screen::MainMenu().offers) {
+    keys.push_back(offer.key);
+  }
+  return keys;
+}
+
 // Only the main menu takes F10: the choice bar under a module's menu names it
 // too, and offers nothing for it there.
 TEST(BrowserPage, ABarOffersOnlyTheKeysItsScreenTakes) {
@@ -407,7 +417,7 @@ TEST(BrowserPage, ABarOffersOnlyTheKeysItsScreenTakes) {
     std::vector<std::string> steps;
     std::vector<std::string> offered;
   } cases[] = {
-      {{}, {"1", "2", "3", "4", "5", "6", "7", "8", "F10"}},
+      {{}, MainMenuKeys()},
       {{"3"}, {"1", "2"}},                          // the flow rate's type
       {{"3", "1"}, {"1", "2", "3", "4"}},           // its volume
       {{"2", "1"}, {"1", "2", "3", "4"}},           // a dosage's units
