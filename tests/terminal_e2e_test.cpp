@@ -498,7 +498,7 @@ TEST_F(TerminalEndToEnd, MainMenuIsDrawnInItsColoursAndF10EndsWithStatusZero) {
 TEST_F(TerminalEndToEnd, RefusedKeysRingTheBellAndTheMenuStillAnswers) {
   // An extended key (two codes, one press), a letter, a lone Esc and a digit
   // that chooses nothing: a bell each, and the menu stays as it is.
-  for (const std::string key : {"F1", "a", "Escape", "9"}) {
+  for (const std::string key : {"F1", "a", "Escape", "0"}) {
     SCOPED_TRACE("key " + key);
     const int before = Bells();
     Press(key);

@@ -13,11 +13,12 @@
 //   takes a number below 0 or text, letters only where the bar names them;
 // - a touch screen's keyboard is a number pad at a number entry;
 // - every text stands out from its background by at least 4.5 to 1;
-// - the main menu's choices come in key order, 1 to 8, and the title is
-//   whole.
+// - the main menu's choices come in key order, and the title is whole.
 //
 // browser_test.mjs calls checkPhoneScreens with its own helpers: openPage,
 // playStep, fail, sizeOf, expected, cellsOf, rowText and supports.
+
+import { mainMenu } from '../tests/expected_screen.mjs';
 
 const kPromptRow = 24;
 
@@ -28,7 +29,9 @@ export const kPhoneSizes = [
 ];
 // WCAG's AA for text under 24 pixels.
 const kLeastContrast = 4.5;
-const kMainMenuOrder = ['1', '2', '3', '4', '5', '6', '7', '8', 'F10'];
+// The main menu's keys in the order tests/screens/main_menu.txt gives them:
+// the choices in key order, then F10.
+const kMainMenuOrder = mainMenu().offers.map(offer => offer.key);
 // The keys of a typed entry (the device keyboard's key is named '').
 const kEntryKeys = ['Escape', 'Backspace', 'Enter', '.', '0', '1', '2', '3', '4', '5', '6', '7',
                     '8', '9'];

@@ -95,8 +95,8 @@ export function marks() {
   }
   return found;
 }
-// A menu set in columns (the main menu's two) is read in its keys' order,
-// 1 to 8, rather than row by row: its rows, from the first with more than
+// A menu set in columns (the main menu's two) is read in its keys' order
+// rather than row by row: its rows, from the first with more than
 // one choice to the last with a choice, and their choices in the order the
 // program offered them, which is the order of its table.
 export function choicesInColumns() {
