@@ -584,9 +584,8 @@ const kMainMenuKeypadNames = kMainMenu.offers.map(offer => offer.key).sort();
 // The main menu as a screen reader reads it: its rows, but its choices,
 // which stand in two columns, in key order, and the title's mark with it.
 const kMainMenuReading = [
-  'Vireldon tm', 'Version 2.1E', '<1> Tally Intake & Output', '<2> Drug Dosages',
-  '<3> I.V. Flow Rates (Standard)', '<4> I.V. Flow Rates (Mcg/Kg/Min)', '<5> Conversions',
-  '<6> Desirable Body Weight', '<7> Enteral Feedings', '<8> Notes and Instructions',
+  'Vireldon tm', 'Version 2.1E',
+  ...kMainMenu.offers.filter(offer => !offer.onBar).map(offer => `<${offer.key}> ${offer.words}`),
   'Utilities for Clinical Nurses', '[ Press Key of Your Choice or <F10> to Exit to DOS ]',
 ];
 
