@@ -13,9 +13,8 @@ namespace {
 // menu, from Explorer or from a prompt, and its users know /? for help. The
 // keys are the same as in a terminal; change the two texts together.
 constexpr std::string_view kAbout =
-    "Vireldon, utilities for clinical nurses: a keyboard-driven calculator in a console window "
-    "of 80 columns by 25 rows. Its main menu offers {modules}. Nothing typed is stored: no file, "
-    "no setting, nothing kept between runs.";
+    "Vireldon, utilities for clinical nurses: a keyboard-driven calculator in an 80x25 console "
+    "window. Its main menu offers {modules}. Nothing typed is stored.";
 constexpr std::size_t kAboutWidth = 76;
 constexpr std::string_view kUsage =
     R"(Usage: vireldon.exe [/? | -h | --help | --version]
