@@ -58,10 +58,28 @@ constexpr int RowOf(std::size_t index) {
   return kFirstChoiceRow + kRowsApart * static_cast<int>(index % kLinesPerColumn);
 }
 
+// What the menu takes of each row of the table, taken when the program is
+// compiled: the program then holds no other words of the table (those of the
+// help, the manual page and the packages), which the browser page would
+// otherwise carry for nothing.
+struct MenuRow {
+  std::string_view key;
+  std::string_view title;
+  Module entry = nullptr;
+};
+constexpr auto kMenuRows = [] {
+  std::array<MenuRow, kModuleCount> rows{};
+  for (std::size_t i = 0; i < kModuleCount; ++i) {
+    const modules::Row& module = modules::kTable.at(i);
+    rows.at(i) = {module.key, module.title, module.entry};
+  }
+  return rows;
+}();
+
 // A module's line: its key in angle brackets, two spaces, its title.
 constexpr std::string_view kKeyOpen = "<";
 constexpr std::string_view kKeyClose = ">  ";
-std::string LineOf(const modules::Row& module) {
+std::string LineOf(const MenuRow& module) {
   std::string line;
   line.append(kKeyOpen).append(module.key).append(kKeyClose).append(module.title);
   return line;
@@ -144,13 +162,13 @@ std::span<const entry::Choice<Module>> Modules() {
   // Made once: the lines' texts, then the choices, whose texts are views of them.
   static const auto texts = [] {
     std::array<std::string, kModuleCount> made;
-    for (std::size_t i = 0; i < kModuleCount; ++i) made.at(i) = LineOf(modules::kTable.at(i));
+    for (std::size_t i = 0; i < kModuleCount; ++i) made.at(i) = LineOf(kMenuRows.at(i));
     return made;
   }();
   static const auto choices = [] {
     std::array<entry::Choice<Module>, kModuleCount> made;
     for (std::size_t i = 0; i < kModuleCount; ++i) {
-      const modules::Row& module = modules::kTable.at(i);
+      const MenuRow& module = kMenuRows.at(i);
       made.at(i) = {module.key, ColumnOf(i), RowOf(i), texts.at(i), module.entry};
     }
     return made;
