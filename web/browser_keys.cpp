@@ -227,4 +227,13 @@ std::string EntryTextUtf8(std::string_view codes) {
   return text;
 }
 
+const char* TakesName(console::LineTakes takes) {
+  switch (takes) {
+    case console::LineTakes::kNumber: return "number";
+    case console::LineTakes::kSignedNumber: return "signed number";
+    case console::LineTakes::kText: break;
+  }
+  return "text";
+}
+
 }  // namespace browser_keys

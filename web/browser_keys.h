@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "kit/console.h"
+
 namespace browser_keys {
 
 // The modifiers held with a key, as bits of xterm's modifier parameter (which
@@ -70,5 +72,9 @@ Typing EditEntry(const Entry& entry, std::string_view wanted);
 
 // The entry's text as UTF-8, for the page's text field.
 std::string EntryTextUtf8(std::string_view codes);
+
+// What a typed line takes, as the page names it: "number", "signed number"
+// or "text".
+const char* TakesName(console::LineTakes takes);
 
 }  // namespace browser_keys

@@ -77,7 +77,8 @@ const kSessionTimeoutMs = 30000;
 // is unchanged.
 const kWebKitEnvironment = { WEBKIT_SKIA_ENABLE_CPU_RENDERING: '1' };
 
-function freePort() {
+// A TCP port on 127.0.0.1 that nothing listens on now.
+export function freePort() {
   return new Promise((resolve, reject) => {
     const server = net.createServer();
     server.unref();

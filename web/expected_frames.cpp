@@ -26,6 +26,7 @@
 #include "key_script.h"
 #include "kit/console.h"
 #include "scripted_console.h"
+#include "web/browser_keys.h"
 
 namespace {
 
@@ -132,15 +133,6 @@ constexpr PageKey kPageKeys[] = {
     {"F10", "<F10>"},
 };
 
-const char* TakesName(console::LineTakes takes) {
-  switch (takes) {
-    case console::LineTakes::kNumber: return "number";
-    case console::LineTakes::kSignedNumber: return "signed number";
-    case console::LineTakes::kText: break;
-  }
-  return "text";
-}
-
 std::string JsonText(std::string_view text) {
   std::string out = "\"";
   for (const char c : text) {
@@ -178,8 +170,8 @@ std::string JsonState(const State& state) {
          ", \"bells\": " + std::to_string(state.bells) +
          ", \"tones\": " + std::to_string(state.tones) +
          ", \"ended\": " + (state.ended ? "true" : "false") +
-         ", \"cleared\": " + std::to_string(state.cleared) +
-         ", \"takes\": " + (state.takes ? JsonText(TakesName(*state.takes)) : "null") +
+         ", \"cleared\": " + std::to_string(state.cleared) + ", \"takes\": " +
+         (state.takes ? JsonText(browser_keys::TakesName(*state.takes)) : "null") +
          ", \"refuses\": [" + refuses + "]}";
 }
 

@@ -89,15 +89,6 @@ keys::KeyDecoder decoder;
 std::optional<browser_keys::Entry> entryShown;
 console::LineTakes takesShown = console::LineTakes::kText;
 
-const char* TakesName(console::LineTakes takes) {
-  switch (takes) {
-    case console::LineTakes::kNumber: return "number";
-    case console::LineTakes::kSignedNumber: return "signed number";
-    case console::LineTakes::kText: break;
-  }
-  return "text";
-}
-
 void TellLineBeingTyped() {
   const std::optional<console::TypedLine> line = console::LineBeingTyped();
   if (!line) {
@@ -113,7 +104,7 @@ void TellLineBeingTyped() {
   takesShown = line->takes;
   const std::string utf8 = browser_keys::EntryTextUtf8(line->text);
   ShowLineBeingTyped(1, utf8.data(), static_cast<int>(utf8.size()), static_cast<int>(line->limit),
-                     TakesName(line->takes));
+                     browser_keys::TakesName(line->takes));
 }
 
 // What the page is told of a text typed whole: 1 it typed keys, 0 nothing,

@@ -17,19 +17,9 @@ import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 
-const kServerTimeoutMs = 10000;
+import { freePort } from './engines.mjs';
 
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = net.createServer();
-    server.unref();
-    server.on('error', reject);
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
-}
+const kServerTimeoutMs = 10000;
 
 function answers(port) {
   return new Promise(resolve => {
